@@ -1,0 +1,10 @@
+#pragma once
+#include <Engine/Core/Component.h>
+#include <Engine/Core/Find.h>
+#include <Engine/Core/GameObject.h>
+#include <Engine/Core/Log.h>
+#include <Engine/Core/Object.h>
+#include <Engine/Core/Runtime.h>
+#include <Engine/Core/Scene.h>
+#include <Engine/Core/Template.h>
+#include <Engine/Core/Transform.h>

@@ -1,0 +1,82 @@
+#include <Engine/Core/Log.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace Engine::Log {
+namespace {
+
+std::mutex& SinkMutex() {
+    static std::mutex m;
+    return m;
+}
+Sink& CurrentSink() {
+    static Sink sink;
+    return sink;
+}
+
+void WriteStderr(LogLevel level, std::string_view message) {
+    const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+    std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(message.size()), message.data());
+}
+
+}  // namespace
+
+void Write(LogLevel level, std::string_view message) {
+    Sink sink;
+    {
+        std::lock_guard lock(SinkMutex());
+        sink = CurrentSink();
+    }
+    if (sink)
+        sink(level, message);
+    else
+        WriteStderr(level, message);
+}
+
+Sink SetSink(Sink sink) {
+    std::lock_guard lock(SinkMutex());
+    Sink previous = std::move(CurrentSink());
+    CurrentSink() = std::move(sink);
+    return previous;
+}
+
+void Exception(const std::exception_ptr& error, std::string_view context) {
+    std::string prefix = context.empty() ? std::string{} : fmt::format("{}: ", context);
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Write(LogLevel::Error, fmt::format("{}{}", prefix, e.what()));
+    } catch (...) {
+        Write(LogLevel::Error, fmt::format("{}unknown exception", prefix));
+    }
+}
+
+Capture::Capture() {
+    previous_ = SetSink([this](LogLevel level, std::string_view text) {
+        lines_.push_back(Line{level, std::string(text)});
+    });
+}
+
+Capture::~Capture() { SetSink(std::move(previous_)); }
+
+bool Capture::Contains(std::string_view needle, LogLevel level) const {
+    for (const auto& l : lines_)
+        if (l.level == level && l.text.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+bool Capture::Contains(std::string_view needle) const {
+    for (const auto& l : lines_)
+        if (l.text.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+std::size_t Capture::Count(LogLevel level) const {
+    std::size_t n = 0;
+    for (const auto& l : lines_)
+        if (l.level == level) ++n;
+    return n;
+}
+
+}  // namespace Engine::Log
