@@ -433,6 +433,10 @@ void Runtime::SetActiveScene(Scene& scene) {
     activeSceneChanged.Raise(previous, &scene);
 }
 
+void Runtime::SetActiveSceneQuietly(Scene& scene) {
+    if (!scene.persistent_ && scene.loaded_) activeScene_ = &scene;
+}
+
 std::vector<Scene*> Runtime::LoadedScenes() const {
     std::vector<Scene*> out;
     for (const auto& s : scenes_)

@@ -86,6 +86,8 @@ public:
     Scene& CreateScene(std::string name, int buildIndex = -1);
     Scene& ActiveScene() { return *activeScene_; }
     void SetActiveScene(Scene& scene);
+    // Makes the scene active without the notice (the scene loader raises it once the scene is built).
+    void SetActiveSceneQuietly(Scene& scene);
     Scene& PersistentArea() { return *persistent_; }
     // Loaded scenes in load order, then the persistent area.
     std::vector<Scene*> LoadedScenes() const;
