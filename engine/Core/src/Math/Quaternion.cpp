@@ -33,17 +33,18 @@ Vector3 Quaternion::EulerAngles() const
 {
     Math::Rotation3x3 r = Math::Rotation3x3::FromQuaternion(Normalize(*this));
     float ex, ey, ez;
-    // Near the poles only ey + ez (or ey - ez) is defined; z is put to 0.
-    if (r.m[1][2] < 0.999f) {
-        if (r.m[1][2] > -0.999f) {
-            ex = Mathf::Asin(-r.m[1][2]);
-            ey = Mathf::Atan2(r.m[0][2], r.m[2][2]);
-            ez = Mathf::Atan2(r.m[1][0], r.m[1][1]);
-        } else {
-            ex = Mathf::PI * 0.5f;
-            ey = Mathf::Atan2(r.m[0][1], r.m[0][0]);
-            ez = 0.0f;
-        }
+    // Within about 0.06 degrees of the poles only ey + ez (or ey - ez) is defined; z is put to 0 there.
+    // Elsewhere x comes from atan2 rather than asin, which loses precision close to +-90.
+    constexpr float kPole = 0.9999995f;
+    float m12 = r.m[1][2];
+    if (m12 > -kPole && m12 < kPole) {
+        ex = Mathf::Atan2(-m12, Mathf::Sqrt(r.m[1][0] * r.m[1][0] + r.m[1][1] * r.m[1][1]));
+        ey = Mathf::Atan2(r.m[0][2], r.m[2][2]);
+        ez = Mathf::Atan2(r.m[1][0], r.m[1][1]);
+    } else if (m12 <= -kPole) {
+        ex = Mathf::PI * 0.5f;
+        ey = Mathf::Atan2(r.m[0][1], r.m[0][0]);
+        ez = 0.0f;
     } else {
         ex = -Mathf::PI * 0.5f;
         ey = Mathf::Atan2(-r.m[0][1], r.m[0][0]);
@@ -138,7 +139,8 @@ Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t)
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta)
 {
     float angle = Angle(from, to);
-    if (angle == 0.0f) return to;
+    // Land exactly on to once within reach, so a loop of steps arrives.
+    if (angle == 0.0f || maxDegreesDelta >= angle) return to;
     return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
 }
 
