@@ -19,8 +19,18 @@ void Component::SetEnabled(bool enabled) {
     if (awoken_ && gameObject_->ActiveInHierarchy()) Runtime::Current().RefreshEnabled(*this);
 }
 
-void Component::FixedUpdate() { phaseMask_ &= static_cast<uint8_t>(~kFixed); }
-void Component::Update() { phaseMask_ &= static_cast<uint8_t>(~kUpdate); }
-void Component::LateUpdate() { phaseMask_ &= static_cast<uint8_t>(~kLate); }
+// Reached only by components that do not override the phase: they leave its list for good.
+void Component::FixedUpdate() {
+    phaseMask_ &= static_cast<uint8_t>(~kFixed);
+    Runtime::Current().DropPhase(*this, 0);
+}
+void Component::Update() {
+    phaseMask_ &= static_cast<uint8_t>(~kUpdate);
+    Runtime::Current().DropPhase(*this, 1);
+}
+void Component::LateUpdate() {
+    phaseMask_ &= static_cast<uint8_t>(~kLate);
+    Runtime::Current().DropPhase(*this, 2);
+}
 
 }  // namespace Engine

@@ -160,12 +160,23 @@ void Runtime::PostFocus(bool focused) { notices_.push_back(focused ? Notice::Foc
 void Runtime::PostPause(bool paused) { notices_.push_back(paused ? Notice::PauseOn : Notice::PauseOff); }
 void Runtime::PostQuit() { notices_.push_back(Notice::Quit); }
 
+std::vector<Component*> Runtime::EnabledInOrder() const {
+    std::vector<Component*> out;
+    for (const auto& go : objects_)
+        for (const auto& c : go->components_)
+            if (c->enabledState_) out.push_back(c.get());
+    std::sort(out.begin(), out.end(), [](const Component* a, const Component* b) {
+        return a->order_ != b->order_ ? a->order_ < b->order_ : a->enableSeq_ < b->enableSeq_;
+    });
+    return out;
+}
+
 void Runtime::Deliver(Notice n) {
-    MergePending();
-    iterating_ = true;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Component* c = entries_[i].component;
-        if (!c) continue;
+    std::vector<Component*> raw = EnabledInOrder();
+    std::vector<Ref<Component>> targets(raw.begin(), raw.end());
+    for (auto& ref : targets) {
+        Component* c = ref.Get();
+        if (!c || !c->enabledState_) continue;
         switch (n) {
             case Notice::FocusOn:
             case Notice::FocusOff:
@@ -178,8 +189,6 @@ void Runtime::Deliver(Notice n) {
             case Notice::Quit: Guard([&] { c->OnApplicationQuit(); }, "OnApplicationQuit", *c); break;
         }
     }
-    iterating_ = false;
-    MergePending();
     try {
         switch (n) {
             case Notice::FocusOn: applicationFocus.Raise(true); break;
@@ -199,10 +208,12 @@ void Runtime::Deliver(Notice n) {
 
 void Runtime::RunPhase(uint8_t bit) {
     MergePending();
+    const int phase = bit == Component::kFixed ? 0 : bit == Component::kUpdate ? 1 : 2;
+    std::vector<Entry>& list = lists_[phase];
     iterating_ = true;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Component* c = entries_[i].component;
-        if (!c || !c->started_ || !(c->phaseMask_ & bit)) continue;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i].component;
+        if (!c) continue;
         try {
             if (bit == Component::kFixed)
                 c->FixedUpdate();
@@ -212,7 +223,7 @@ void Runtime::RunPhase(uint8_t bit) {
                 c->LateUpdate();
         } catch (...) {
             // The component may have been destroyed by its own callback; name it only while listed.
-            Component* still = entries_[i].component;
+            Component* still = list[i].component;
             Log::Exception(std::current_exception(),
                            still ? fmt::format("{} of '{}'", PhaseName(bit), still->Name()) : PhaseName(bit));
         }
@@ -236,6 +247,8 @@ void Runtime::FlushStarts() {
             if (c->destroyRequested_ || Doomed(*c->gameObject_)) continue;
             c->started_ = true;
             Guard([&] { c->Start(); }, "Start", *c);
+            if (ref && c->enabledState_ && c->listIndex_[1] == -1 && c->listIndex_[0] == -1 && c->listIndex_[2] == -1)
+                Enlist(*c);
         }
     }
 }
@@ -243,41 +256,53 @@ void Runtime::FlushStarts() {
 // ---------------------------------------------------------------- enabled list
 
 void Runtime::Enlist(Component& c) {
-    c.enableSeq_ = nextEnableSeq_++;
-    c.listIndex_ = -2 - static_cast<int32_t>(pendingEntries_.size());
-    pendingEntries_.push_back(Entry{&c, c.order_, c.enableSeq_});
+    for (int p = 0; p < 3; ++p) {
+        if (!(c.phaseMask_ & (1 << p))) continue;
+        c.listIndex_[p] = -2 - static_cast<int32_t>(pending_[p].size());
+        pending_[p].push_back(Entry{&c, c.order_, c.enableSeq_});
+    }
+}
+
+void Runtime::DropPhase(Component& c, int p) {
+    int32_t& index = c.listIndex_[p];
+    if (index >= 0) {
+        lists_[p][static_cast<std::size_t>(index)].component = nullptr;
+        ++tombstones_[p];
+    } else if (index <= -2) {
+        pending_[p][static_cast<std::size_t>(-2 - index)].component = nullptr;
+    }
+    index = -1;
 }
 
 void Runtime::Delist(Component& c) {
-    if (c.listIndex_ >= 0) {
-        entries_[static_cast<std::size_t>(c.listIndex_)].component = nullptr;
-        ++tombstones_;
-    } else if (c.listIndex_ <= -2) {
-        pendingEntries_[static_cast<std::size_t>(-2 - c.listIndex_)].component = nullptr;
-    }
-    c.listIndex_ = -1;
+    for (int p = 0; p < 3; ++p) DropPhase(c, p);
 }
 
 void Runtime::MergePending() {
     if (iterating_) return;
-    if (tombstones_ == 0 && pendingEntries_.empty()) return;
-    if (tombstones_ > 0) {
-        std::erase_if(entries_, [](const Entry& e) { return e.component == nullptr; });
-        tombstones_ = 0;
+    auto byOrderThenSeq = [](const Entry& a, const Entry& b) {
+        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+    };
+    for (int p = 0; p < 3; ++p) {
+        std::vector<Entry>& list = lists_[p];
+        if (tombstones_[p] == 0 && pending_[p].empty()) continue;
+        if (tombstones_[p] > 0) {
+            std::erase_if(list, [](const Entry& e) { return e.component == nullptr; });
+            tombstones_[p] = 0;
+        }
+        if (!pending_[p].empty()) {
+            std::vector<Entry> pending;
+            pending.swap(pending_[p]);
+            std::erase_if(pending, [](const Entry& e) { return e.component == nullptr; });
+            std::sort(pending.begin(), pending.end(), byOrderThenSeq);
+            std::vector<Entry> merged;
+            merged.reserve(list.size() + pending.size());
+            std::merge(list.begin(), list.end(), pending.begin(), pending.end(), std::back_inserter(merged),
+                       byOrderThenSeq);
+            list.swap(merged);
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) list[i].component->listIndex_[p] = static_cast<int32_t>(i);
     }
-    if (!pendingEntries_.empty()) {
-        std::vector<Entry> pending;
-        pending.swap(pendingEntries_);
-        std::erase_if(pending, [](const Entry& e) { return e.component == nullptr; });
-        std::stable_sort(pending.begin(), pending.end(),
-                         [](const Entry& a, const Entry& b) { return a.order < b.order; });
-        std::vector<Entry> merged;
-        merged.reserve(entries_.size() + pending.size());
-        std::merge(entries_.begin(), entries_.end(), pending.begin(), pending.end(), std::back_inserter(merged),
-                   [](const Entry& a, const Entry& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; });
-        entries_.swap(merged);
-    }
-    for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].component->listIndex_ = static_cast<int32_t>(i);
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -296,7 +321,8 @@ void Runtime::RefreshEnabled(Component& c) {
     const bool want = c.enabled_ && c.awoken_ && go.activeInHierarchy_ && !go.beingDestroyed_ && !c.destroyHookRan_;
     if (want && !c.enabledState_) {
         c.enabledState_ = true;
-        Enlist(c);
+        c.enableSeq_ = nextEnableSeq_++;
+        if (c.started_) Enlist(c);
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
             startQueue_.emplace_back(&c);
@@ -561,9 +587,7 @@ void Runtime::FreeTree(GameObject& go) {
     // Children first; objects created under a dying parent during its hooks go with it.
     std::vector<Transform*> children = go.transform_->children_;
     for (Transform* child : children) FreeTree(child->GetGameObject());
-    for (auto& c : go.components_) {
-        if (c->enabledState_) Delist(*c);
-    }
+    for (auto& c : go.components_) Delist(*c);
     std::size_t index = go.ownerIndex_;
     std::unique_ptr<GameObject> owned = std::move(objects_[index]);
     if (index + 1 != objects_.size()) {
@@ -601,9 +625,11 @@ void Runtime::TearDownAll() {
     destroyQueue_.clear();
     startQueue_.clear();
     batch_.clear();
-    entries_.clear();
-    pendingEntries_.clear();
-    tombstones_ = 0;
+    for (int p = 0; p < 3; ++p) {
+        lists_[p].clear();
+        pending_[p].clear();
+        tombstones_[p] = 0;
+    }
 }
 
 // ---------------------------------------------------------------- hash

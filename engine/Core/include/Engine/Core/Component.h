@@ -79,7 +79,7 @@ private:
     uint64_t creationSeq_ = 0;
     uint64_t enableSeq_ = 0;
     int order_ = 0;
-    int32_t listIndex_ = -1;
+    int32_t listIndex_[3] = {-1, -1, -1};  // position in the runtime's per-phase lists
     uint8_t phaseMask_ = kFixed | kUpdate | kLate;
     bool enabled_ = true;
     bool awoken_ = false;

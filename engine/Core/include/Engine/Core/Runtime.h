@@ -127,7 +127,6 @@ public:
     // Hash of every loaded scene's objects: names, active flags, poses, component counts.
     uint64_t StateHash() const;
     std::size_t ObjectCount() const { return objects_.size(); }
-    std::size_t BehaviourCount() const { return entries_.size(); }
 
 private:
     friend class GameObject;
@@ -169,7 +168,9 @@ private:
     void RunPending(std::vector<Component*>& pending);
     void Enlist(Component& c);
     void Delist(Component& c);
+    void DropPhase(Component& c, int phase);
     void MergePending();
+    std::vector<Component*> EnabledInOrder() const;
     void FlushStarts();
     void RunPhase(uint8_t bit);
     void Deliver(Notice n);
@@ -189,10 +190,12 @@ private:
     uint32_t nextSceneHandle_ = 1;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Entry> entries_;     // enabled components by (order, seq)
-    std::vector<Entry> pendingEntries_;
+    // Started and enabled components that want each phase (fixed, frame, late), by (order, enable seq).
+    // Changes during a pass go to pending lists and tombstones, merged before the next pass.
+    std::vector<Entry> lists_[3];
+    std::vector<Entry> pending_[3];
+    std::size_t tombstones_[3] = {0, 0, 0};
     bool iterating_ = false;
-    std::size_t tombstones_ = 0;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Component*> batch_;

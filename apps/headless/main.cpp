@@ -1,0 +1,92 @@
+// Headless runner: builds the build list, runs N frames on the manual clock and prints a state hash.
+// The same arguments always print the same hash.
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include <Engine/Core/Core.h>
+#include <Engine/Scenes/SceneManager.h>
+
+namespace {
+
+struct Options {
+    long frames = 600;
+    unsigned long seed = 1;
+    int scene = 0;
+};
+
+bool ParseNumber(std::string_view text, auto& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && ptr == text.data() + text.size();
+}
+
+int Usage(const char* self) {
+    std::fprintf(stderr, "usage: %s [--frames N] [--seed S] [--scene INDEX]\n", self);
+    return 2;
+}
+
+// Deterministic per-seed motion until the game's own scenes take over the build list.
+class Spinner : public Engine::Behaviour {
+public:
+    explicit Spinner(float speed) : speed_(speed) {}
+
+protected:
+    void FixedUpdate() override {
+        GetTransform().Rotate(Engine::Vector3::Up(), speed_ * Engine::Time::DeltaTime());
+        GetTransform().Translate(Engine::Vector3(0, 0, 0.1f * Engine::Time::DeltaTime()));
+    }
+
+private:
+    float speed_;
+};
+
+uint64_t Mix(uint64_t& state) {
+    state += 0x9E3779B97F4A7C15ull;
+    uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (i + 1 >= argc) return Usage(argv[0]);
+        std::string_view value = argv[++i];
+        bool ok = false;
+        if (arg == "--frames")
+            ok = ParseNumber(value, opt.frames) && opt.frames >= 0;
+        else if (arg == "--seed")
+            ok = ParseNumber(value, opt.seed);
+        else if (arg == "--scene")
+            ok = ParseNumber(value, opt.scene);
+        if (!ok) return Usage(argv[0]);
+    }
+
+    Engine::Runtime runtime;
+    uint64_t state = opt.seed;
+    auto demo = [&state](const char* name) {
+        return [&state, name](Engine::Scene&) {
+            for (int i = 0; i < 8; ++i) {
+                Engine::GameObject& go = Engine::GameObject::Create(std::string(name) + "-" + std::to_string(i));
+                go.AddComponent<Spinner>(static_cast<float>(Mix(state) % 360));
+            }
+        };
+    };
+    auto& scenes = Engine::SceneManager::Current();
+    scenes.SetBuildList({{"SplashScene", demo("splash")}, {"Home", demo("home")}, {"Game", demo("game")}});
+    if (opt.scene < 0 || opt.scene >= scenes.SceneCountInBuildSettings()) return Usage(argv[0]);
+    scenes.LoadSceneNow(opt.scene);
+
+    constexpr double kFrameSeconds = 1.0 / 60.0;
+    for (long f = 0; f < opt.frames; ++f) runtime.Frame(kFrameSeconds);
+
+    std::printf("frames %llu\n", static_cast<unsigned long long>(Engine::Time::FrameCount()));
+    std::printf("state %016llx\n", static_cast<unsigned long long>(runtime.StateHash()));
+    return 0;
+}
