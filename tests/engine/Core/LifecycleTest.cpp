@@ -10,8 +10,8 @@ using Lines = std::vector<std::string>;
 namespace {
 
 struct Lifecycle : ::testing::Test {
+    Trace trace;  // outlives the runtime, whose teardown still records hooks
     Runtime rt;
-    Trace trace;
     Recorder& Add(GameObject& go, const std::string& label, int order = 0) {
         return go.AddComponent<Recorder>(trace, label, order);
     }

@@ -28,8 +28,8 @@ struct Single : Recorder {
 };
 
 struct Scenes : ::testing::Test {
+    Trace trace;  // outlives the runtime, whose teardown still records hooks
     Runtime rt;
-    Trace trace;
     SceneManager& scenes = SceneManager::Current();
     void SetUp() override {
         Single::instance = nullptr;

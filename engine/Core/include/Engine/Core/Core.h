@@ -1,4 +1,5 @@
 #pragma once
+#include <Engine/Core/Clock.h>
 #include <Engine/Core/Component.h>
 #include <Engine/Core/Find.h>
 #include <Engine/Core/GameObject.h>
