@@ -1,0 +1,186 @@
+#include <Engine/Platform/Paths.h>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include <Engine/Core/Log.h>
+
+#ifndef KT_DEFAULT_ASSETS_DIR
+#define KT_DEFAULT_ASSETS_DIR ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace Engine::Paths {
+
+namespace {
+
+std::atomic<WriteFault> g_fault{WriteFault::None};
+
+std::string_view Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string_view(v) : std::string_view();
+}
+
+fs::path HomeDirectory() {
+    if (auto home = Env("HOME"); !home.empty()) return fs::path(home);
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return fs::path(pw->pw_dir);
+    return fs::current_path();
+}
+
+fs::path ExecutableDirectory() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec) : exe.parent_path();
+}
+
+std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// Each writer gets its own temporary name, so two processes never share one.
+fs::path TemporaryNameFor(const fs::path& path) {
+    static std::atomic<uint64_t> counter{0};
+    fs::path tmp = path;
+    tmp += fmt::format(".tmp.{}.{}", static_cast<long>(getpid()), counter.fetch_add(1));
+    return tmp;
+}
+
+bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool Faulted(WriteFault step) {
+    if (g_fault.load() != step) return false;
+    errno = step == WriteFault::Write ? ENOSPC : EIO;
+    return true;
+}
+
+void SyncDirectory(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);  // best effort: the rename is already done
+    ::close(fd);
+}
+
+bool WriteImpl(const fs::path& path, const uint8_t* data, std::size_t size, fs::perms perms) {
+    std::error_code ec;
+    fs::path parent = path.parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (ec) {
+        Log::Error("Could not write '{}': cannot create its folder: {}", path.string(), ec.message());
+        return false;
+    }
+    const fs::path tmp = TemporaryNameFor(path);
+    int fd = Faulted(WriteFault::Open)
+                 ? -1
+                 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(perms));
+    if (fd < 0) {
+        Log::Error("Could not write '{}': cannot create '{}': {}", path.string(), tmp.string(), ErrnoText(errno));
+        return false;
+    }
+    const char* step = nullptr;
+    if (Faulted(WriteFault::Write) || !WriteAll(fd, data, size))
+        step = "write";
+    else if (Faulted(WriteFault::Sync) || ::fsync(fd) != 0)
+        step = "flush";
+    int err = errno;
+    if (::close(fd) != 0 && !step) {
+        step = "close";
+        err = errno;
+    }
+    if (!step) {
+        if (Faulted(WriteFault::Rename) || ::rename(tmp.c_str(), path.c_str()) != 0) {
+            step = "replace";
+            err = errno;
+        }
+    }
+    if (step) {
+        ::unlink(tmp.c_str());
+        Log::Error("Could not write '{}' ({} failed): {}; the previous file is unchanged", path.string(), step,
+                   ErrnoText(err));
+        return false;
+    }
+    SyncDirectory(parent.empty() ? fs::path(".") : parent);
+    return true;
+}
+
+}  // namespace
+
+fs::path PersistentDataPath() {
+    fs::path dir;
+    if (auto custom = Env("KT_DATA_DIR"); !custom.empty()) {
+        dir = fs::path(custom);
+    } else if (auto xdg = Env("XDG_DATA_HOME"); !xdg.empty() && fs::path(xdg).is_absolute()) {
+        // A relative XDG_DATA_HOME is invalid and must be ignored.
+        dir = fs::path(xdg) / kApplicationFolder;
+    } else {
+        dir = HomeDirectory() / ".local" / "share" / kApplicationFolder;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        fs::create_directories(dir, ec);
+        if (ec) Log::Error("Could not create the data folder '{}': {}", dir.string(), ec.message());
+    }
+    return dir;
+}
+
+fs::path AssetsPath() {
+    if (auto custom = Env("KT_ASSETS_DIR"); !custom.empty()) return fs::path(custom);
+    std::error_code ec;
+    if (fs::path built(KT_DEFAULT_ASSETS_DIR); !built.empty() && fs::is_directory(built, ec)) return built;
+    return ExecutableDirectory() / "assets";
+}
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path) {
+    std::optional<std::string> text = ReadFile(path);
+    if (!text) return std::nullopt;
+    return std::vector<uint8_t>(text->begin(), text->end());
+}
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string out;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size > 0) out.reserve(static_cast<std::size_t>(size));
+    in.seekg(0, std::ios::beg);
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return out;
+}
+
+bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, fs::perms perms) {
+    return WriteImpl(path, bytes.data(), bytes.size(), perms);
+}
+
+bool WriteFileAtomic(const fs::path& path, std::span<const std::byte> bytes, fs::perms perms) {
+    return WriteImpl(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), perms);
+}
+
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms perms) {
+    return WriteImpl(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), perms);
+}
+
+void InjectWriteFaultForTests(WriteFault fault) { g_fault.store(fault); }
+
+}  // namespace Engine::Paths
