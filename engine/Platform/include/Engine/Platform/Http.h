@@ -1,0 +1,78 @@
+#pragma once
+// HTTP GET on libcurl: requests run on one worker thread and their completions are delivered on the
+// main thread, in the frame loop (through the runtime's MainThreadQueue).
+//
+// Safety rules every request follows: certificates are verified (libcurl's defaults stay on); only
+// https addresses are accepted, plus plain http to a loopback host when allowed (development builds);
+// connect and total time-outs end a stalled request; a reply larger than the cap ends the transfer;
+// an HTTP redirect is followed by hand, a few times at most, and only to an address the same rules
+// accept. A refused address, a time-out or an oversized reply is a transport failure.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <Engine/Core/Log.h>
+
+namespace Engine {
+
+struct HttpResponse {
+    bool transportOk = false;  // the exchange completed (any HTTP status)
+    long status = 0;           // HTTP status; 0 without one
+    std::string body;
+    std::string error;         // why the transport failed
+    bool timedOut = false;
+    std::string url;           // the address finally answered (after redirects)
+
+    // A completed exchange with a status below 400.
+    bool Succeeded() const { return transportOk && status > 0 && status < 400; }
+};
+
+using HttpCallback = std::function<void(HttpResponse)>;
+
+struct HttpOptions {
+    long connectTimeoutMs = 10'000;
+    long totalTimeoutMs = 30'000;
+    std::size_t maxBodyBytes = 64 * 1024;
+    int maxRedirects = 3;
+    // Plain http to 127.0.0.1, ::1 or localhost (the local logging server, tests).
+    bool allowLoopbackHttp = kDevelopmentBuild;
+};
+
+// Whether a request may go to `url` under these rules; `why` gets the reason for a refusal. An address
+// with user-info is refused (it would carry a credential in clear).
+bool IsAllowedHttpUrl(std::string_view url, bool allowLoopbackHttp, std::string* why = nullptr);
+
+class IHttpClient {
+public:
+    virtual ~IHttpClient() = default;
+    // Main thread. `done` runs once, on the main thread, in a later frame; never when the client or the
+    // runtime is gone first.
+    virtual void Get(std::string url, HttpCallback done) = 0;
+};
+
+class CurlHttpClient final : public IHttpClient {
+public:
+    explicit CurlHttpClient(HttpOptions options = {});
+    ~CurlHttpClient() override;  // stops the worker; transfers still running are abandoned
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    void Get(std::string url, HttpCallback done) override;
+    const HttpOptions& Options() const { return options_; }
+
+private:
+    struct Worker;
+    HttpOptions options_;
+    std::shared_ptr<Worker> worker_;
+};
+
+// application/x-www-form-urlencoded escaping of the UTF-8 bytes: A-Z a-z 0-9 and "*-._" stay, a space
+// becomes "+", every other byte becomes %XX (upper-case hex).
+std::string FormEscape(std::string_view text);
+// Escaping for one path segment: A-Z a-z 0-9 and "-._~" stay, every other byte (space and "/"
+// included) becomes %XX.
+std::string PathEscape(std::string_view text);
+
+}  // namespace Engine
