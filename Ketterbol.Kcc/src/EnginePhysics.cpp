@@ -1,0 +1,48 @@
+// The motor's queries served by the engine's physics facade.
+#include <Ketterbol/Kcc/KccPhysics.h>
+
+#include <Engine/Core/Transform.h>
+#include <Engine/Physics/Collider.h>
+
+namespace Ketterbol::Kcc {
+
+namespace {
+
+class EnginePhysicsQueries final : public IKccPhysics {
+public:
+    int CapsuleCast(const KccCapsule& capsule, Engine::Vector3 direction, float distance, uint32_t layers,
+                    Engine::QueryTriggerInteraction triggers, std::span<Engine::RaycastHit> out) override {
+        if (!(distance > 0)) return 0;
+        return Engine::Physics::CapsuleCastNonAlloc(capsule.bottom, capsule.top, capsule.radius, direction, out,
+                                                    distance, static_cast<int>(layers), triggers);
+    }
+
+    int CapsuleOverlap(const KccCapsule& capsule, uint32_t layers, Engine::QueryTriggerInteraction triggers,
+                       std::span<Engine::Collider*> out) override {
+        return Engine::Physics::OverlapCapsuleNonAlloc(capsule.bottom, capsule.top, capsule.radius, out,
+                                                       static_cast<int>(layers), triggers);
+    }
+
+    int Raycast(Engine::Vector3 origin, Engine::Vector3 direction, float distance, uint32_t layers,
+                Engine::QueryTriggerInteraction triggers, std::span<Engine::RaycastHit> out) override {
+        return Engine::Physics::RaycastNonAlloc(origin, direction, out, distance, static_cast<int>(layers), triggers);
+    }
+
+    bool ComputePenetration(Engine::Collider& a, Engine::Vector3 positionA, Engine::Quaternion rotationA,
+                            Engine::Collider& b, Engine::Vector3& direction, float& distance) override {
+        const Engine::Transform& tb = b.GetTransform();
+        return Engine::Physics::ComputePenetration(a, positionA, rotationA, b, tb.Position(), tb.Rotation(),
+                                                   direction, distance);
+    }
+
+    bool LayersCollide(int a, int b) override { return !Engine::Physics::GetIgnoreLayerCollision(a, b); }
+};
+
+}  // namespace
+
+IKccPhysics& EnginePhysics() {
+    static EnginePhysicsQueries instance;
+    return instance;
+}
+
+}  // namespace Ketterbol::Kcc
