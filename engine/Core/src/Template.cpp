@@ -59,7 +59,9 @@ GameObject& Build(const Template& tpl, Transform* parent, const Vector3* positio
         try {
             if (tpl.build) tpl.build(root);
         } catch (...) {
+            // A half-built tree never joins the scene.
             TemplateAccess::EndBuild(root);
+            DestroyImmediate(root);
             throw;
         }
         active = TemplateAccess::EndBuild(root);

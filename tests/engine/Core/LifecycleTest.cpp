@@ -223,3 +223,16 @@ TEST_F(Lifecycle, FirstActiveObjectOfATypeIsFoundBeforeItWakes) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Template, AFailingBuilderLeavesNothingBehind) {
+    Engine::Runtime rt;
+    Engine::Template broken{"Broken", [](Engine::GameObject& root) {
+                                Engine::GameObject::Create("part", &root.GetTransform());
+                                throw std::runtime_error("bad content");
+                            }};
+    EXPECT_THROW(Engine::Instantiate(broken), std::runtime_error);
+    EXPECT_EQ(rt.ObjectCount(), 0u);
+    EXPECT_EQ(rt.ActiveScene().RootCount(), 0u);
+}
+}  // namespace
