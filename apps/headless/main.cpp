@@ -7,13 +7,14 @@
 #include <string_view>
 
 #include <Engine/Core/Core.h>
+#include <Engine/Platform/Random.h>
 #include <Engine/Scenes/SceneManager.h>
 
 namespace {
 
 struct Options {
     long frames = 600;
-    unsigned long seed = 1;
+    int32_t seed = 1;
     int scene = 0;
 };
 
@@ -42,14 +43,6 @@ private:
     float speed_;
 };
 
-uint64_t Mix(uint64_t& state) {
-    state += 0x9E3779B97F4A7C15ull;
-    uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,12 +62,12 @@ int main(int argc, char** argv) {
     }
 
     Engine::Runtime runtime;
-    uint64_t state = opt.seed;
-    auto demo = [&state](const char* name) {
-        return [&state, name](Engine::Scene&) {
+    Engine::Random::InitState(opt.seed);
+    auto demo = [](const char* name) {
+        return [name](Engine::Scene&) {
             for (int i = 0; i < 8; ++i) {
                 Engine::GameObject& go = Engine::GameObject::Create(std::string(name) + "-" + std::to_string(i));
-                go.AddComponent<Spinner>(static_cast<float>(Mix(state) % 360));
+                go.AddComponent<Spinner>(Engine::Random::Range(0.0f, 360.0f));
             }
         };
     };
