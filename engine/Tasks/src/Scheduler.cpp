@@ -158,7 +158,8 @@ void Scheduler::Poll() {
             w->error_ = std::current_exception();
             ready = true;
         }
-        if (!ready) continue;
+        // A check that cancelled its own token has already resumed (and maybe freed) the wait.
+        if (!ready || waits_[i] != w) continue;
         waits_[i] = nullptr;
         ++holes_;
         w->scheduler_ = nullptr;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <Engine/Core/Core.h>
@@ -78,7 +79,8 @@ protected:
     }
 };
 
-// A routine bound to its component's lifetime.
+// A routine bound to its component's lifetime. When it unwinds it notes whether its component was still
+// there: a routine of a freed component must never run.
 class Owner : public Behaviour {
 public:
     std::vector<std::string>* trace = nullptr;
@@ -86,10 +88,24 @@ public:
     void Begin() { routine = Run(DestroyToken(*this)); }
 
 private:
+    struct AliveCheck {
+        Ref<Owner> self;
+        std::vector<std::string>* trace;
+        ~AliveCheck() { trace->push_back(self ? "unwound alive" : "unwound after free"); }
+    };
     Task<> Run(CancellationToken token) {
+        AliveCheck check{Ref<Owner>(this), trace};
         trace->push_back(Name() + " waits");
         co_await Delay(5.0, TimeKind::Scaled, token);
-        trace->push_back(Name() + " after wait");  // touches this: must never run once destroyed
+        trace->push_back(Name() + " after wait");
+    }
+};
+
+// Runs an action in the late phase after the scheduler's own check, as a tween callback would.
+struct LateAction : RuntimeService {
+    std::function<void()> action;
+    void OnPhase(RuntimePhase phase) override {
+        if (phase == RuntimePhase::LateUpdate && action) std::exchange(action, nullptr)();
     }
 };
 
@@ -301,34 +317,47 @@ TEST(Awaitables, CompletionSourceResumesItsAwaiterAtTheNextPoll) {
 }
 
 TEST(Awaitables, DestroyTokenEndsTheComponentsRoutineBeforeItGoes) {
+    enum class How { ComponentBetweenFrames, ComponentFromLateService, ObjectBetweenFrames, ObjectImmediate, Teardown };
+    for (How how : {How::ComponentBetweenFrames, How::ComponentFromLateService, How::ObjectBetweenFrames,
+                    How::ObjectImmediate, How::Teardown}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        std::vector<std::string> trace;
+        Task<> routine;
+        {
+            Runtime rt;
+            GameObject& go = GameObject::Create("go");
+            go.AddComponent<Behaviour>();
+            Owner& owner = go.AddComponent<Owner>();
+            owner.trace = &trace;
+            owner.Begin();
+            EXPECT_EQ(DestroyToken(owner), DestroyToken(owner));
+            routine = std::move(owner.routine);
+            rt.Frame(0.02);
+            switch (how) {
+                case How::ComponentBetweenFrames: Destroy(owner); break;
+                case How::ComponentFromLateService:
+                    rt.Service<LateAction>().action = [&owner] { Destroy(owner); };
+                    break;
+                case How::ObjectBetweenFrames: Destroy(go); break;
+                case How::ObjectImmediate:
+                    DestroyImmediate(go);
+                    EXPECT_TRUE(routine.IsCancelled());
+                    break;
+                case How::Teardown: break;
+            }
+            if (how != How::Teardown) {
+                rt.Frame(0.02);
+                EXPECT_TRUE(routine.IsCancelled());
+            }
+        }
+        EXPECT_TRUE(routine.IsCancelled());
+        EXPECT_EQ(trace, (std::vector<std::string>{"go waits", "unwound alive"}));
+    }
+
     Runtime rt;
-    std::vector<std::string> trace;
-    GameObject& go = GameObject::Create("go");
-    Owner& a = go.AddComponent<Owner>();
-    a.trace = &trace;
-    a.Begin();
-    EXPECT_EQ(DestroyToken(a), DestroyToken(a));
-    Task<> aTask = std::move(a.routine);
-
-    GameObject& other = GameObject::Create("other");
-    Owner& b = other.AddComponent<Owner>();
-    b.trace = &trace;
-    b.Begin();
-    Task<> bTask = std::move(b.routine);
-
-    rt.Frame(0.02);
-    Destroy(go);  // the object: fires during the end-of-frame sweep
-    Destroy(b);   // the component alone: the scheduler's watch fires before the sweep
-    EXPECT_FALSE(aTask.IsDone());
-    rt.Frame(0.02);
-    EXPECT_TRUE(aTask.IsCancelled());
-    EXPECT_TRUE(bTask.IsCancelled());
-    rt.RunFrames(5, 2.0);
-    EXPECT_EQ(trace, (std::vector<std::string>{"go waits", "other waits"}));
-
-    Owner& c = GameObject::Create("late").AddComponent<Owner>();
-    Destroy(c);
-    EXPECT_TRUE(DestroyToken(c).IsCancellationRequested());
+    Owner& late = GameObject::Create("late").AddComponent<Owner>();
+    Destroy(late);
+    EXPECT_TRUE(DestroyToken(late).IsCancellationRequested());
 }
 
 TEST(Awaitables, RuntimeTornDownWithPendingRoutinesDestroysTheirFrames) {
@@ -357,6 +386,6 @@ TEST(Awaitables, RuntimeTornDownWithPendingRoutinesDestroysTheirFrames) {
     EXPECT_FALSE(after);
     for (Task<>* t : {&delay, &next, &parent, &owned}) EXPECT_TRUE(t->IsCancelled());
     EXPECT_TRUE(sourced.IsCancelled());
-    EXPECT_EQ(trace, (std::vector<std::string>{"o waits"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"o waits", "unwound alive"}));
     SetUnobservedFailureHandler(std::move(previous));
 }

@@ -86,6 +86,8 @@ public:
     CancellationToken WatchDestruction(Component& component);
     // Cancels the tokens of every watched component of that object.
     void CancelWatchesOf(uint64_t gameObjectId);
+    // Cancels the tokens of watched components whose destruction was requested or done.
+    void CheckWatches();
 
 private:
     struct Watch {
@@ -95,7 +97,6 @@ private:
         CancellationSource source;
     };
     void Poll();
-    void CheckWatches();
     void CancelWatches(std::vector<Watch>& taken);
     void Compact();
 
