@@ -50,7 +50,8 @@ struct ScriptedOperation : AsyncOperation {
 };
 
 Task<> AwaitOperation(std::shared_ptr<AsyncOperation> op, std::vector<float>* reports, uint64_t* doneAt) {
-    co_await Await(op, [reports](float p) { reports->push_back(p); });
+    std::function<void(float)> onProgress = [reports](float p) { reports->push_back(p); };
+    co_await Await(op, onProgress);
     *doneAt = Time::FrameCount();
 }
 

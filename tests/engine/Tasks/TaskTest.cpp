@@ -64,6 +64,11 @@ Task<std::unique_ptr<int>> MakeBox(int v) {
     co_return std::make_unique<int>(v);
 }
 
+Task<int> AwaitShared(Task<int>* shared) {
+    int v = co_await *shared;
+    co_return v;
+}
+
 Task<int> Unbox(int v) {
     std::unique_ptr<int> box = co_await MakeBox(v);
     co_return *box + 1;
@@ -209,9 +214,8 @@ TEST(Task, EmptyTaskAndSecondAwaiterAreProgrammerErrors) {
     Runtime rt;
     CompletionSource<int> source;
     Task<int> shared = source.GetTask();
-    auto await = [](Task<int>* t) -> Task<int> { co_return co_await *t; };  // captures nothing
-    Task<int> first = await(&shared);
-    Task<int> second = await(&shared);
+    Task<int> first = AwaitShared(&shared);
+    Task<int> second = AwaitShared(&shared);
     EXPECT_TRUE(second.IsFaulted());
     EXPECT_THROW((void)second.Result(), std::logic_error);
     source.SetResult(3);
