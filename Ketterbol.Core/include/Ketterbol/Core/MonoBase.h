@@ -1,0 +1,36 @@
+#pragma once
+// Behaviour base whose per-phase work (Tick, LateTick, FixedTick) comes from the dispatcher
+// MonoCallback: registered at its first frame and at every later enable, removed at every disable.
+// Overrides of OnEnable, OnDisable and Start call the base first.
+#include <Engine/Core/Component.h>
+#include <Engine/Core/GameObject.h>
+#include <Engine/Core/Transform.h>
+
+namespace Ketterbol::Core {
+
+class MonoBase : public Engine::Behaviour {
+public:
+    // This component's transform and object, cached; fetched again once the cached one is gone.
+    Engine::Transform& TransformCached();
+    Engine::GameObject& GameObjectCached();
+    bool IsStarted() const { return _isStarted; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+    virtual void Tick() {}
+    virtual void LateTick() {}
+    virtual void FixedTick() {}
+
+private:
+    void Register();
+    void Unregister();
+
+    Engine::Ref<Engine::GameObject> _gameObject;
+    Engine::Ref<Engine::Transform> _transform;
+    bool _isStarted = false;
+};
+
+}  // namespace Ketterbol::Core
