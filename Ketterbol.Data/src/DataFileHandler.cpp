@@ -1,0 +1,83 @@
+#include <Ketterbol/Data/DataFileHandler.h>
+
+#include <set>
+#include <string>
+
+#include <Engine/Core/Log.h>
+#include <Engine/Platform/Paths.h>
+#include <Ketterbol/Core/RuntimeStatics.h>
+
+namespace fs = std::filesystem;
+
+namespace Ketterbol::Data {
+
+namespace {
+// Files whose write failure was already logged in this run.
+struct ReportedFailures {
+    std::set<std::string> files;
+};
+
+bool FirstFailureOf(const fs::path& path) {
+    if (!Engine::Runtime::TryCurrent()) return true;
+    return Core::PerRuntime<ReportedFailures>().files.insert(path.string()).second;
+}
+}  // namespace
+
+fs::path DataFileHandler::DevicePath(std::string_view fileName) {
+    return Engine::Paths::PersistentDataPath() / RootFolderName / fileName;
+}
+
+fs::path DataFileHandler::ProjectPath(std::string_view fileName) { return Engine::Paths::DataPath() / fileName; }
+
+void DataFileHandler::ReportFailure(const fs::path& path, std::string_view reason) {
+    if (!FirstFailureOf(path)) return;
+    Engine::Log::Error("Could not save '{}': {}; the previous file is kept and later failures of it are not logged",
+                       path.string(), reason);
+}
+
+bool DataFileHandler::WriteBytes(const fs::path& path, std::span<const uint8_t> bytes) {
+    // The platform logs every failed write; its lines are held back so a file logs once per run.
+    std::vector<std::pair<Engine::LogLevel, std::string>> held;
+    Engine::Log::Sink outer = Engine::Log::SetSink([&held](Engine::LogLevel level, std::string_view line) {
+        held.emplace_back(level, std::string(line));
+    });
+    bool ok = false;
+    try {
+        ok = Engine::Paths::WriteFileAtomic(path, bytes);
+    } catch (...) {
+        ok = false;
+    }
+    Engine::Log::SetSink(std::move(outer));
+    if (ok) {
+        for (const auto& [level, line] : held) Engine::Log::Write(level, line);
+    } else {
+        ReportFailure(path, held.empty() ? std::string_view("the write failed") : std::string_view(held.back().second));
+    }
+    return ok;
+}
+
+std::optional<std::vector<uint8_t>> DataFileHandler::ReadBytes(const fs::path& path) {
+    return Engine::Paths::ReadFileBytes(path);
+}
+
+void DataFileHandler::DeleteInDevice(std::string_view fileName) {
+    std::error_code ec;
+    fs::remove(DevicePath(fileName), ec);
+}
+
+void DataFileHandler::DeleteInProject(std::string_view fileName) {
+    std::error_code ec;
+    fs::remove(ProjectPath(fileName), ec);
+}
+
+void DataFileHandler::DeleteAllInDevice() {
+    const fs::path folder = Engine::Paths::PersistentDataPath() / RootFolderName;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::error_code typeEc;
+        if (!entry.is_directory(typeEc)) fs::remove(entry.path(), typeEc);
+    }
+}
+
+}  // namespace Ketterbol::Data
