@@ -1,0 +1,92 @@
+#pragma once
+// Base of the game's settings assets: one instance per type, loaded once from
+// "ScriptableObjectSingleton/<qualified type name>" under the content folder.
+//
+// A missing asset is logged (once) and the class defaults stand in, so the game keeps running on sensible
+// numbers; a malformed one is logged by the loader with the key path at fault.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <Engine/Assets/Resources.h>
+
+#include <Game/Config/JsonFields.h>
+
+namespace Game {
+
+// Loads a settings struct from a JSON file. Keys the file leaves out keep their class defaults.
+// Throws Json::ContentError naming the file and the key path when the file is missing or malformed.
+template <class T>
+T LoadSettingsFile(const std::filesystem::path& file);
+
+namespace Detail {
+std::string ReadWholeFile(const std::filesystem::path& file);
+void ReportMissingSettings(const char* typeName);
+}  // namespace Detail
+
+template <class T>
+class SettingsAsset {
+public:
+    static constexpr const char* kRootFolderName = "ScriptableObjectSingleton";
+
+    // The loaded asset, loaded on first use; class defaults while it is missing.
+    static const T& Current() { return Mutable(); }
+    static T& Mutable()
+    {
+        if (!instance_) {
+            instance_ = Engine::Resources::Load<T>(std::string(kRootFolderName) + "/" + T::kTypeName);
+            if (!instance_) {
+                // Looked up again on the next use, so an asset that appears later is found.
+                if (!fallback_) {
+                    Detail::ReportMissingSettings(T::kTypeName);
+                    fallback_ = std::make_shared<T>();
+                }
+                return *fallback_;
+            }
+        }
+        return *instance_;
+    }
+    // Tests and tools: replace the loaded asset (none makes the next use load again).
+    static void SetInstanceForTests(std::shared_ptr<T> asset)
+    {
+        instance_ = std::move(asset);
+        fallback_.reset();
+    }
+
+private:
+    static inline std::shared_ptr<T> instance_;
+    static inline std::shared_ptr<T> fallback_;
+};
+
+template <class T>
+T LoadSettingsFile(const std::filesystem::path& file)
+{
+    T result{};
+    Json::At(file.filename().string(), [&] {
+        const auto text = Detail::ReadWholeFile(file);
+        nlohmann::json j;
+        try {
+            j = nlohmann::json::parse(text);
+        } catch (const nlohmann::json::parse_error& e) {
+            throw Json::ContentError({}, std::string("not valid JSON (") + e.what() + ")");
+        }
+        Json::Read(j, result);
+    });
+    return result;
+}
+
+// Lets nlohmann read any settings struct that lists its fields.
+template <class T>
+    requires requires(T& t, Json::FieldReader& r) { T::Fields(t, r); }
+void from_json(const nlohmann::json& j, T& value)
+{
+    Json::Read(j, value);
+}
+template <class T>
+    requires requires(const T& t, Json::FieldWriter& w) { T::Fields(t, w); }
+void to_json(nlohmann::json& j, const T& value)
+{
+    j = Json::Write(value);
+}
+
+}  // namespace Game
