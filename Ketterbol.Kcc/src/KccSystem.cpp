@@ -54,6 +54,8 @@ void KccSystem::EnsureCreation() {
     if (instance_) return;
     Engine::GameObject& go = Engine::GameObject::Create("KccSystem");
     settings_ = std::make_unique<KccSettings>();
+    lastCustomInterpolationStartTime_ = -1;
+    lastCustomInterpolationDeltaTime_ = -1;
     instance_ = &go.AddComponent<KccSystem>();
     Engine::DontDestroyOnLoad(go);
 }

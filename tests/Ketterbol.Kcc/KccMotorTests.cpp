@@ -1,0 +1,259 @@
+// Motor set-up, geometric helpers, teleports, state and the collider filter.
+#include <cmath>
+
+#include "KccScene.h"
+
+namespace KccTest {
+namespace {
+
+using MotorSetup = KccScene;
+
+TEST_F(MotorSetup, ValidationClampsTheCapsuleAndStepSettings) {
+    Character c = Spawn({0, 0, 0}, [](KccMotor& m) {
+        m.CapsuleRadius = 0.6f;
+        m.CapsuleHeight = 1;
+        m.MaxStepHeight = -1;
+    });
+    EXPECT_FLOAT_EQ(c.motor->CapsuleRadius, 0.5f);
+    EXPECT_FLOAT_EQ(c.motor->CapsuleHeight, 1.01f);
+    EXPECT_FLOAT_EQ(c.motor->MaxStepHeight, 0.0f);
+    EXPECT_FLOAT_EQ(c.motor->Capsule->Radius(), 0.5f);
+    EXPECT_FLOAT_EQ(c.motor->Capsule->Height(), 1.01f);
+
+    Character d = Spawn({5, 0, 0}, [](KccMotor& m) {
+        m.CapsuleRadius = 0.25f;
+        m.MinRequiredStepDepth = 0.3f;
+        m.MaxStableDistanceFromLedge = 0.4f;
+    });
+    EXPECT_FLOAT_EQ(d.motor->MinRequiredStepDepth, 0.25f);
+    EXPECT_FLOAT_EQ(d.motor->MaxStableDistanceFromLedge, 0.25f);
+}
+
+TEST_F(MotorSetup, CapsulePointsFollowTheDimensions) {
+    Character c = Spawn({0, 0, 0});
+    c.motor->SetCapsuleDimensions(0.4f, 1.8f, 0.9f);
+    EXPECT_EQ(c.motor->CharacterTransformToCapsuleCenter(), Vector3(0, 0.9f, 0));
+    EXPECT_TRUE(ApproxEqual(c.motor->CharacterTransformToCapsuleBottom(), Vector3(0, 0, 0)));
+    EXPECT_TRUE(ApproxEqual(c.motor->CharacterTransformToCapsuleTop(), Vector3(0, 1.8f, 0)));
+    EXPECT_TRUE(ApproxEqual(c.motor->CharacterTransformToCapsuleBottomHemi(), Vector3(0, 0.4f, 0)));
+    EXPECT_TRUE(ApproxEqual(c.motor->CharacterTransformToCapsuleTopHemi(), Vector3(0, 1.4f, 0)));
+    EXPECT_EQ(c.motor->Capsule->Center(), Vector3(0, 0.9f, 0));
+}
+
+TEST_F(MotorSetup, StabilityOnNormals) {
+    Character c = Spawn({0, 0, 0});
+    auto tilted = [](float degrees) {
+        const float r = degrees * Engine::Mathf::Deg2Rad;
+        return Vector3(std::sin(r), std::cos(r), 0);
+    };
+    // 60 itself computes to a hair above 60 in single precision; the threshold is tested beside it.
+    struct Case { float degrees; bool stable; } cases[] = {{0, true}, {30, true}, {59.9f, true}, {60.1f, false}, {90, false}};
+    for (const Case& k : cases) EXPECT_EQ(c.motor->IsStableOnNormal(tilted(k.degrees)), k.stable) << k.degrees;
+}
+
+TEST_F(MotorSetup, ObstructionNormalIsHorizontalOnlyWhileGrounded) {
+    Character c = Spawn({0, 0, 0});
+    KccMotor& m = *c.motor;
+    const Vector3 slope = Quaternion::Euler(0, 0, 30) * Vector3::Up();
+    const Vector3 wall = Vector3(-1, 0.2f, 0).Normalized();
+
+    m.GroundingStatus.IsStableOnGround = true;
+    m.GroundingStatus.GroundNormal = slope;
+    const Vector3 grounded = m.GetObstructionNormal(wall, false);
+    EXPECT_NEAR(Vector3::Dot(grounded, m.CharacterUp()), 0, 1e-5f);
+    EXPECT_NEAR(grounded.Magnitude(), 1, 1e-5f);
+    EXPECT_EQ(m.GetObstructionNormal(wall, true), wall);
+
+    m.ForceUnground();
+    EXPECT_EQ(m.GetObstructionNormal(wall, false), wall);
+    m.GroundingStatus.IsStableOnGround = false;
+    EXPECT_EQ(m.GetObstructionNormal(wall, false), wall);
+}
+
+TEST_F(MotorSetup, TangentDirectionKeepsTheHeadingOnASlope) {
+    Character c = Spawn({0, 0, 0});
+    const Vector3 slope = Quaternion::Euler(0, 0, 30) * Vector3::Up();
+    const Vector3 uphill = -Vector3::ProjectOnPlane(slope, Vector3::Up()).Normalized();
+    const Vector3 t = c.motor->GetDirectionTangentToSurface(uphill, slope);
+    EXPECT_NEAR(t.Magnitude(), 1, 1e-5f);
+    EXPECT_NEAR(Vector3::Dot(t, slope), 0, 1e-5f);
+    EXPECT_GT(Vector3::Dot(t, uphill), 0.8f);
+    EXPECT_NEAR(t.y, 0.5f, 1e-5f);
+    EXPECT_EQ(c.motor->GetDirectionTangentToSurface({0, 1, 0}, slope), Vector3::Zero());
+    EXPECT_EQ(c.motor->GetVelocityFromMovement({1, 0, 0}, 0), Vector3::Zero());
+}
+
+TEST_F(MotorSetup, CreaseNeedsTwoFacingObstaclesThatAreNotParallel) {
+    Character c = Spawn({0, 0, 0});
+    struct Case {
+        const char* name;
+        Vector3 previousNormal, currentNormal, previousVelocity;
+        bool valid;
+    } cases[] = {
+        {"inside corner", {-1, 0, 0}, {0, 0, -1}, {0, 0, 1}, true},
+        {"nearly parallel walls", {-1, 0, 0}, Vector3(-1, 0, -0.04f).Normalized(), {0, 0, 1}, false},
+        {"moving away from the second wall", {-1, 0, 0}, {0, 0, -1}, {0, 0, -1}, false},
+    };
+    for (const Case& k : cases) {
+        bool valid = false;
+        Vector3 crease;
+        c.motor->EvaluateCrease({0, 0, 1}, k.previousVelocity, k.currentNormal, k.previousNormal, false, false, true,
+                                valid, crease);
+        EXPECT_EQ(valid, k.valid) << k.name;
+        if (valid) {
+            EXPECT_NEAR(std::fabs(crease.y), 1, 1e-5f) << k.name;
+        }
+    }
+}
+
+TEST_F(MotorSetup, MassRatioSharesTheNormalSpeed) {
+    // Character at 3 into a resting body (normal points back at the character): both end at 3 × ratio.
+    struct Case { float ratio; float expected; } cases[] = {{0.5f, 1.5f}, {0.75f, 2.25f}, {0.0f, 0.0f}, {1.0f, 3.0f}};
+    for (const Case& k : cases) {
+        Vector3 onCharacter, onBody;
+        KccMotor::ComputeCollisionResolutionForHitBody({-1, 0, 0}, {3, 0, 0}, {}, k.ratio, onCharacter, onBody);
+        // The swept move already took the normal speed away, so the change is the final speed.
+        EXPECT_NEAR(onCharacter.x, k.expected, 1e-5f) << k.ratio;
+        EXPECT_NEAR(onBody.x, k.expected, 1e-5f) << k.ratio;
+    }
+    // A body coming at the character faster than it moves takes it along (ratio 0: kinematic).
+    Vector3 onCharacter, onBody;
+    KccMotor::ComputeCollisionResolutionForHitBody({1, 0, 0}, {-1, 0, 0}, {2, 0, 0}, 0, onCharacter, onBody);
+    EXPECT_NEAR(onCharacter.x, 2, 1e-5f);
+    EXPECT_EQ(onBody, Vector3::Zero());
+}
+
+using MotorQueries = KccScene;
+
+TEST_F(MotorQueries, OwnCapsuleAndRejectedCollidersAreNeverResults) {
+    Engine::BoxCollider& floor = Floor();
+    Character c = Spawn({0, 0.01f, 0});
+    Engine::BoxCollider& wall = Box({0.9f, 1, 0}, {1, 2, 1});  // overlaps the capsule
+    std::array<Engine::Collider*, 16> found{};
+
+    int n = c.motor->CharacterCollisionsOverlap({0, 0.01f, 0}, Quaternion::Identity(), found);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(found[0], &wall);
+
+    c.controller->Ignored = &wall;
+    EXPECT_EQ(c.motor->CharacterCollisionsOverlap({0, 0.01f, 0}, Quaternion::Identity(), found), 0);
+    Engine::RaycastHit hit;
+    std::array<Engine::RaycastHit, 16> hits{};
+    EXPECT_EQ(c.motor->CharacterCollisionsSweep({0, 0.01f, 0}, Quaternion::Identity(), {1, 0, 0}, 2, hit, hits), 0);
+
+    // The public overlap keeps what the controller rejects; only the capsule itself goes.
+    n = c.motor->CharacterOverlap({0, 0.01f, 0}, Quaternion::Identity(), found, kAllLayers,
+                                  Engine::QueryTriggerInteraction::Ignore);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(found[0], &wall);
+    (void)floor;
+}
+
+TEST_F(MotorQueries, SweepDistancesAndGroundBackstep) {
+    Floor();
+    Character c = Spawn({0, 0.05f, 0});
+    Engine::RaycastHit hit;
+    std::array<Engine::RaycastHit, 16> hits{};
+    ASSERT_EQ(c.motor->CharacterCollisionsSweep({0, 0.05f, 0}, Quaternion::Identity(), {0, -1, 0}, 1, hit, hits), 1);
+    EXPECT_NEAR(hit.distance, 0.05f, 1e-4f);
+    // Touching or overlapping surfaces are the overlap query's business.
+    EXPECT_EQ(c.motor->CharacterCollisionsSweep({0, -0.02f, 0}, Quaternion::Identity(), {0, -1, 0}, 1, hit, hits), 0);
+    // No length, no hits: the head-room check can ask for a negative one.
+    EXPECT_EQ(c.motor->CharacterCollisionsSweep({0, 0.05f, 0}, Quaternion::Identity(), {0, -1, 0}, -0.3f, hit, hits), 0);
+    EXPECT_EQ(c.motor->CharacterCollisionsSweep({0, 0.05f, 0}, Quaternion::Identity(), {0, -1, 0}, 0, hit, hits), 0);
+
+    // Ground up to 0.1 above the capsule bottom comes back with a negative distance.
+    ASSERT_TRUE(c.motor->CharacterGroundSweep({0, -0.04f, 0}, Quaternion::Identity(), {0, -1, 0}, 0.5f, hit));
+    EXPECT_NEAR(hit.distance, -0.04f, 1e-4f);
+}
+
+// Open: the sleeping body is not reported by the sweep, so it is not woken.
+TEST_F(MotorQueries, DISABLED_KinematicInteractionPassesThroughDynamicBodiesAndWakesThem) {
+    Floor();
+    Character c = Spawn({0, 0.01f, 0}, [](KccMotor& m) { m.RigidbodyInteractionType = RigidbodyInteractionType::Kinematic; });
+    Engine::BoxCollider& crate = Box({1, 0.5f, 0}, {1, 1, 1});
+    auto& body = crate.GetGameObject().AddComponent<Engine::Rigidbody>();
+    body.Sleep();
+    Engine::RaycastHit hit;
+    std::array<Engine::RaycastHit, 16> hits{};
+    EXPECT_EQ(c.motor->CharacterCollisionsSweep({0, 0.01f, 0}, Quaternion::Identity(), {1, 0, 0}, 2, hit, hits), 0);
+    EXPECT_FALSE(body.IsSleeping());
+}
+
+using MotorTeleport = KccScene;
+
+TEST_F(MotorTeleport, BypassShowsTheNewPoseAtOnceOtherwiseItSlides) {
+    Floor();
+    struct Case { bool bypass; float shownX; } cases[] = {{true, 4.0f}, {false, 2.0f}};
+    std::vector<Character> characters;
+    for (int i = 0; i < 2; ++i) characters.push_back(Spawn({0, 0.01f, 3.0f * i}));
+    Step(2);
+    for (int i = 0; i < 2; ++i) {
+        KccMotor& m = *characters[i].motor;
+        m.SetPosition({4, 0.01f, 3.0f * i}, cases[i].bypass);
+        EXPECT_EQ(m.TransientPosition(), Vector3(4, 0.01f, 3.0f * i));
+        EXPECT_EQ(m.GetTransform().Position(), Vector3(4, 0.01f, 3.0f * i));
+    }
+    // Half a step later: the new pose, or halfway along the slide from the tick's start pose.
+    rt().Frame(rt().Time().fixedDeltaTime / 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(characters[i].object->GetTransform().Position().x, cases[i].shownX, 1e-4f) << cases[i].bypass;
+}
+
+TEST_F(MotorTeleport, ApplyingAStateReplaysTheSameFuture) {
+    Floor();
+    Box({1.5f, 0.15f, 0}, {1, 0.3f, 6});  // a step on the way
+    Character c = Spawn({0, 0.01f, 0});
+    c.controller->Move = {2, 0, 0.5f};
+    Step(10);
+    const KccMotorState saved = c.motor->GetState();
+    Step(40);
+    const Vector3 first = c.motor->TransientPosition();
+    const Vector3 firstVelocity = c.motor->BaseVelocity;
+
+    c.motor->ApplyState(saved);
+    EXPECT_EQ(c.motor->TransientPosition(), saved.Position);
+    EXPECT_EQ(c.motor->GetTransform().Position(), saved.Position);
+    Step(40);
+    EXPECT_TRUE(ApproxEqual(c.motor->TransientPosition(), first));
+    EXPECT_TRUE(ApproxEqual(c.motor->BaseVelocity, firstVelocity));
+    EXPECT_NEAR(first.y, 0.31f, 1e-3f);  // it climbed the step
+}
+
+TEST_F(MotorTeleport, ForcedUngroundingSkipsProbingForItsTime) {
+    Floor();
+    Character c = Spawn({0, 0.01f, 0});
+    Step(3);
+    ASSERT_TRUE(c.motor->GroundingStatus.IsStableOnGround);
+    c.motor->ForceUnground(0.1f);
+    std::vector<int> probedPerStep;
+    for (int i = 0; i < 6; ++i) {
+        const int before = c.controller->GroundHits;
+        Step();
+        probedPerStep.push_back(c.controller->GroundHits - before);
+    }
+    // 0.1 s at 0.02 s per step: five first phases skip probing, the sixth finds the ground again.
+    EXPECT_EQ(probedPerStep, (std::vector<int>{0, 0, 0, 0, 0, 1}));
+    EXPECT_TRUE(c.motor->GroundingStatus.IsStableOnGround);
+}
+
+TEST_F(MotorTeleport, ForcedUngroundingLiftsEachFirstPhase) {
+    Character c = Spawn({0, 5, 0});
+    c.controller->Gravity = {};
+    c.motor->ForceUnground(0.1f);
+    Step(3);
+    EXPECT_NEAR(c.motor->TransientPosition().y, 5 + 3 * 0.0075f, 1e-5f);
+}
+
+TEST_F(MotorTeleport, LandingKeepsTheHorizontalSpeed) {
+    Floor();
+    Character c = Spawn({0, 0.2f, 0});
+    c.controller->Keep = true;
+    c.motor->BaseVelocity = {3, -10, 0};
+    for (int i = 0; i < 5 && !c.motor->GroundingStatus.IsStableOnGround; ++i) Step();
+    ASSERT_TRUE(c.motor->GroundingStatus.IsStableOnGround);
+    EXPECT_TRUE(ApproxEqual(c.motor->BaseVelocity, Vector3(3, 0, 0)));
+}
+
+}  // namespace
+}  // namespace KccTest
