@@ -209,6 +209,12 @@ TEST_F(Lookups, SkinUnlockState)
     skins[2].Data().Unlock();
     EXPECT_TRUE(FactoryCharacter::IsAllSkinUnlocked());
     EXPECT_EQ(FactoryCharacter::GetRandomSkinNotUnlocked(), nullptr);
+
+    // A new runtime brings a new record: the kept entry of the same asset follows it.
+    runtime_ = std::make_unique<Engine::Runtime>();
+    EXPECT_FALSE(skins[2].Data().isUnlocked());
+    skins[2].Data().Unlock();
+    EXPECT_TRUE(DataCharacterSkin::Get("SkinC").isUnlocked());
 }
 
 TEST_F(Lookups, RandomPicksCoverTheListAndRepeatWithTheSeed)

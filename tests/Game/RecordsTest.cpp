@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <Engine/Platform/Paths.h>
+#include <Ketterbol/Data/DataFileHandler.h>
 #include <Ketterbol/Data/DataSerializer.h>
 
 #include "GameTestSupport.h"
@@ -24,7 +24,7 @@ protected:
     template <class T>
     static fs::path FileOf()
     {
-        return Engine::Paths::PersistentDataPath() / "Ketterbol.Data" / std::string(T::kQualifiedName);
+        return Ketterbol::Data::DataFileHandler::DevicePath(T::kQualifiedName);
     }
     template <class T>
     static void Store(const Bytes& bytes)

@@ -11,7 +11,11 @@ namespace Game {
 
 CharacterSkinData& CharacterSkinConfig::Data() const
 {
-    if (!data_) data_ = DataCharacterSkin::GetShared(name);
+    auto& record = DataCharacterSkin::Instance();
+    if (!data_ || dataLoadId_ != record.LoadId()) {
+        data_ = record.Skin(name);
+        dataLoadId_ = record.LoadId();
+    }
     return *data_;
 }
 

@@ -109,6 +109,8 @@ void DataWeapon::Init()
 void DataCharacterSkin::Init()
 {
     DataBlock::Init();
+    static uint64_t loads = 0;
+    loadId_ = ++loads;
     FillDefault(datas_);
     const auto& skins = FactoryCharacter::Skins();
     if (skins.empty()) {

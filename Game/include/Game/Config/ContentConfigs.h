@@ -90,7 +90,8 @@ public:
     const SpriteRef& Thumbnail() const { return thumbnail_; }
     const AddressRef& Prefab() const { return prefab_; }
 
-    // The saved unlock entry of this skin, looked up at first use and kept.
+    // The saved unlock entry of this skin, looked up at first use and kept (looked up again when the
+    // record it came from has been replaced, e.g. by a new runtime).
     CharacterSkinData& Data() const;
     bool IsPlayerCurrentSkin() const;
 
@@ -113,6 +114,7 @@ private:
     SpriteRef thumbnail_;
     AddressRef prefab_;
     mutable std::shared_ptr<CharacterSkinData> data_;
+    mutable uint64_t dataLoadId_ = 0;
 };
 
 struct LevelConfig {

@@ -17,10 +17,11 @@ public:
     static int32_t UnlockingProgress() { return Instance().unlockingProgress_; }
     static void SetUnlockingProgress(int32_t value) { Instance().unlockingProgress_ = value; }
     // The entry of a skin asset name, added locked when there is none.
-    static CharacterSkinData& Get(std::string_view key) { return *GetShared(key); }
-    static std::shared_ptr<CharacterSkinData> GetShared(std::string_view key) { return Instance().Skin(key); }
+    static CharacterSkinData& Get(std::string_view key) { return *Instance().Skin(key); }
 
     std::shared_ptr<CharacterSkinData> Skin(std::string_view key) { return GetOrAddEntry(datas_, key); }
+    // Differs for every record loaded in the process, so a kept entry can tell it belongs to an old one.
+    uint64_t LoadId() const { return loadId_; }
 
     template <class V>
     void VisitMembers(V& v)
@@ -36,6 +37,7 @@ private:
     Text player_;
     Text unlocking_;
     int32_t unlockingProgress_ = 0;
+    uint64_t loadId_ = 0;  // not saved
 };
 
 }  // namespace Game
