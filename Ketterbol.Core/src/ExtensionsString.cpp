@@ -16,6 +16,8 @@ std::string SetSize(std::string_view text, int size) { return fmt::format("<size
 std::string ToBold(std::string_view text) { return fmt::format("<b>{}</b>", text); }
 std::string ToItalic(std::string_view text) { return fmt::format("<i>{}</i>", text); }
 
-std::string ToHtmlStringRgba(const Engine::Color& color) { return "#" + Engine::ColorUtility::ToHtmlStringRGBA(color); }
+std::string ToHtmlStringRgba(const Engine::Color& color) {
+    return fmt::format("#{}", Engine::ColorUtility::ToHtmlStringRGBA(color));
+}
 
 }  // namespace Ketterbol::Core::ExtensionsString
