@@ -61,7 +61,9 @@ Core* Resolve(uint32_t slot, uint32_t generation) {
     return s.generation == generation ? s.core : nullptr;
 }
 
-bool Pass::Aborted() const { return root->killed || root->serial != serial; }
+bool Pass::Aborted() const {
+    return root->killed || root->serial != serial;
+}
 
 bool Link::Gone() const {
     if (!set) return false;
@@ -83,7 +85,9 @@ double Core::FullDuration() const {
     return duration * loops;
 }
 
-bool Core::IsComplete() const { return completeFired && elapsed >= FullDuration(); }
+bool Core::IsComplete() const {
+    return completeFired && elapsed >= FullDuration();
+}
 
 int64_t Core::LoopsAt(double full) const {
     if (duration <= 0) return completeFired ? 1 : 0;
@@ -394,7 +398,9 @@ void Core::Nest(Core& child, double at) {
     InsertItem(child, start, start + child.FullDuration(), at);
 }
 
-void Core::AddCallback(Core& callback, double at) { InsertItem(callback, at, at, at); }
+void Core::AddCallback(Core& callback, double at) {
+    InsertItem(callback, at, at, at);
+}
 
 void Core::AppendInterval(double seconds) {
     lastInsert = duration;

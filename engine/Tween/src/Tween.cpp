@@ -9,8 +9,8 @@
 #include <fmt/format.h>
 
 #include <Engine/Core/Runtime.h>
-#include <Engine/Tween/Tweens.h>
 #include <Engine/Tween/TweenService.h>
+#include <Engine/Tween/Tweens.h>
 
 #include "Core.h"
 
@@ -21,7 +21,9 @@ using TweenDetail::Core;
 namespace {
 
 // A setter's target: null (and a warning) for a tween inside a sequence, null for a dead one.
-Core* Editable(Core* c, const char* operation) { return c && c->Controllable(operation) ? c : nullptr; }
+Core* Editable(Core* c, const char* operation) {
+    return c && c->Controllable(operation) ? c : nullptr;
+}
 
 TweenDetail::SharedCallback Share(TweenCallback fn) {
     if (!fn) return nullptr;
@@ -30,15 +32,17 @@ TweenDetail::SharedCallback Share(TweenCallback fn) {
 
 void RequireTime(float value, const char* what) {
     if (!std::isfinite(value) || value < 0.0f)
-        throw std::invalid_argument(fmt::format("{} must be a finite number of seconds, 0 or more (got {})", what,
-                                                value));
+        throw std::invalid_argument(
+            fmt::format("{} must be a finite number of seconds, 0 or more (got {})", what, value));
 }
 
 }  // namespace
 
 // ---- queries
 
-bool Tween::IsActive() const { return Get() != nullptr; }
+bool Tween::IsActive() const {
+    return Get() != nullptr;
+}
 bool Tween::IsPlaying() const {
     const Core* c = Get();
     return c && c->playing;
@@ -113,7 +117,8 @@ Tween& Tween::SetEase(std::function<float(float)> ease) {
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
-    if (loops < -1) throw std::invalid_argument(fmt::format("SetLoops: -1 (endless) or more (got {})", loops));
+    if (loops < -1)
+        throw std::invalid_argument(fmt::format("SetLoops: -1 (endless) or more (got {})", loops));
     if (Core* c = Editable(Get(), "SetLoops")) {
         c->loops = loops == 0 ? 1 : loops;
         c->loopType = type;
@@ -140,7 +145,9 @@ Tween& Tween::SetUpdate(UpdateType type, bool independent) {
     return *this;
 }
 
-Tween& Tween::SetUpdate(bool independent) { return SetUpdate(UpdateType::Normal, independent); }
+Tween& Tween::SetUpdate(bool independent) {
+    return SetUpdate(UpdateType::Normal, independent);
+}
 
 Tween& Tween::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0.0f)
@@ -177,19 +184,21 @@ Tween& Tween::SetSnapping(bool snapping) {
 Tween& Tween::FromErased(const void* value, const std::type_info& type) {
     Core* c = Editable(Get(), "From");
     if (!c) return *this;
-    if (!c->plugin) throw std::invalid_argument("From: this tween has no value of its own (a sequence or a call)");
+    if (!c->plugin)
+        throw std::invalid_argument("From: this tween has no value of its own (a sequence or a call)");
     if (c->started) throw std::logic_error("From: the tween has already started");
     if (!c->plugin->SetFrom(value, type))
-        throw std::invalid_argument(fmt::format("From: a {} does not match the tween's value type", type.name()));
+        throw std::invalid_argument(
+            fmt::format("From: a {} does not match the tween's value type", type.name()));
     return *this;
 }
 
 // ---- callbacks (allowed on nested tweens: they fire when the sequence drives them)
 
-#define KT_TWEEN_CALLBACK(Name, field)            \
-    Tween& Tween::Name(TweenCallback fn) {        \
+#define KT_TWEEN_CALLBACK(Name, field)                        \
+    Tween& Tween::Name(TweenCallback fn) {                    \
         if (Core* c = Get()) c->field = Share(std::move(fn)); \
-        return *this;                             \
+        return *this;                                         \
     }
 KT_TWEEN_CALLBACK(OnStart, onStart)
 KT_TWEEN_CALLBACK(OnUpdate, onUpdate)
@@ -223,7 +232,9 @@ void Tween::Goto(float time, bool andPlay) {
     if (!std::isfinite(time)) throw std::invalid_argument("Goto: the time must be finite");
     if (Core* c = Get()) c->Goto(time, andPlay);
 }
-void Tween::Rewind() { Goto(0, false); }
+void Tween::Rewind() {
+    Goto(0, false);
+}
 void Tween::Kill(bool complete) {
     if (Core* c = Get()) c->Kill(complete);
 }
@@ -241,8 +252,10 @@ namespace {
 Core* EditableSequence(Core* seq, const char* operation) {
     if (!seq || seq->killed) return nullptr;
     if (seq->parent)
-        throw std::logic_error(fmt::format("Sequence::{}: the sequence is inside another sequence", operation));
-    if (seq->started) throw std::logic_error(fmt::format("Sequence::{}: the sequence has already started", operation));
+        throw std::logic_error(
+            fmt::format("Sequence::{}: the sequence is inside another sequence", operation));
+    if (seq->started)
+        throw std::logic_error(fmt::format("Sequence::{}: the sequence has already started", operation));
     return seq;
 }
 
@@ -253,14 +266,16 @@ Core& CheckChild(Core& seq, Core* child, const char* operation) {
         throw std::invalid_argument(fmt::format("Sequence::{}: a sequence cannot contain itself", operation));
     for (const Core* a = seq.parent; a; a = a->parent)
         if (a == child)
-            throw std::invalid_argument(
-                fmt::format("Sequence::{}: the tween contains this sequence (that would be a cycle)", operation));
+            throw std::invalid_argument(fmt::format(
+                "Sequence::{}: the tween contains this sequence (that would be a cycle)", operation));
     if (child->parent)
-        throw std::invalid_argument(fmt::format("Sequence::{}: the tween is already inside a sequence", operation));
+        throw std::invalid_argument(
+            fmt::format("Sequence::{}: the tween is already inside a sequence", operation));
     if (child->started || child->elapsed > 0)
         throw std::logic_error(fmt::format("Sequence::{}: the tween has already started", operation));
     if (child->loops < 0)
-        throw std::invalid_argument(fmt::format("Sequence::{}: a tween with endless loops cannot be nested", operation));
+        throw std::invalid_argument(
+            fmt::format("Sequence::{}: a tween with endless loops cannot be nested", operation));
     return *child;
 }
 
@@ -311,7 +326,8 @@ Sequence& Sequence::PrependInterval(float seconds) {
 }
 
 Sequence& Sequence::AppendCallback(TweenCallback fn) {
-    if (Core* s = EditableSequence(Get(), "AppendCallback")) s->AddCallback(NewCallback(*s, std::move(fn)), s->duration);
+    if (Core* s = EditableSequence(Get(), "AppendCallback"))
+        s->AddCallback(NewCallback(*s, std::move(fn)), s->duration);
     return *this;
 }
 
@@ -323,7 +339,8 @@ Sequence& Sequence::JoinCallback(TweenCallback fn) {
 
 Sequence& Sequence::InsertCallback(float time, TweenCallback fn) {
     RequireTime(time, "Sequence::InsertCallback");
-    if (Core* s = EditableSequence(Get(), "InsertCallback")) s->AddCallback(NewCallback(*s, std::move(fn)), time);
+    if (Core* s = EditableSequence(Get(), "InsertCallback"))
+        s->AddCallback(NewCallback(*s, std::move(fn)), time);
     return *this;
 }
 

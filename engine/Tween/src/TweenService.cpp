@@ -39,10 +39,16 @@ Core& TweenService::Create(bool sequence) {
     return c;
 }
 
-void TweenService::Retire(Core& core) { retired_.push_back(&core); }
+void TweenService::Retire(Core& core) {
+    retired_.push_back(&core);
+}
 
-Tween TweenService::HandleOf(const Core& core) { return Tween(core.slot, core.generation); }
-Sequence TweenService::SequenceOf(const Core& core) { return Sequence(core.slot, core.generation); }
+Tween TweenService::HandleOf(const Core& core) {
+    return Tween(core.slot, core.generation);
+}
+Sequence TweenService::SequenceOf(const Core& core) {
+    return Sequence(core.slot, core.generation);
+}
 
 void TweenService::MergePending() {
     for (Core* c : pending_)
@@ -90,15 +96,21 @@ void TweenService::Update(UpdateType type, float deltaTime, float unscaledDeltaT
 void TweenService::OnPhase(RuntimePhase phase) {
     const TimeState& t = Runtime::Current().Time();
     switch (phase) {
-    case RuntimePhase::FixedStep: {
-        // The real length of one fixed step: the step in scaled time over the time scale.
-        const float real = t.timeScale > 0 ? t.fixedDeltaTime / t.timeScale : t.fixedDeltaTime;
-        Update(UpdateType::Fixed, t.fixedDeltaTime, real);
-        break;
-    }
-    case RuntimePhase::Update: Update(UpdateType::Normal, t.deltaTime, t.unscaledDeltaTime); break;
-    case RuntimePhase::LateUpdate: Update(UpdateType::Late, t.deltaTime, t.unscaledDeltaTime); break;
-    case RuntimePhase::EndOfFrame: Sweep(); break;
+        case RuntimePhase::FixedStep: {
+            // The real length of one fixed step: the step in scaled time over the time scale.
+            const float real = t.timeScale > 0 ? t.fixedDeltaTime / t.timeScale : t.fixedDeltaTime;
+            Update(UpdateType::Fixed, t.fixedDeltaTime, real);
+            break;
+        }
+        case RuntimePhase::Update:
+            Update(UpdateType::Normal, t.deltaTime, t.unscaledDeltaTime);
+            break;
+        case RuntimePhase::LateUpdate:
+            Update(UpdateType::Late, t.deltaTime, t.unscaledDeltaTime);
+            break;
+        case RuntimePhase::EndOfFrame:
+            Sweep();
+            break;
     }
 }
 

@@ -15,14 +15,16 @@
 namespace Engine {
 namespace TweenDetail {
 
-TweenService& Service() { return Runtime::Current().Service<TweenService>(); }
+TweenService& Service() {
+    return Runtime::Current().Service<TweenService>();
+}
 
 namespace {
 
 void RequireDuration(float duration) {
     if (!std::isfinite(duration) || duration < 0.0f)
-        throw std::invalid_argument(
-            fmt::format("a tween's duration must be a finite number of seconds, 0 or more (got {})", duration));
+        throw std::invalid_argument(fmt::format(
+            "a tween's duration must be a finite number of seconds, 0 or more (got {})", duration));
 }
 
 void WritePosition(Transform& t, bool local, Vector3 p) {
@@ -49,20 +51,23 @@ public:
     void Capture() override {
         Transform* t = target_.Get();
         if (!t) return;
-        startQ_ = start_.given ? Quaternion::Euler(start_.value) : (local_ ? t->LocalRotation() : t->Rotation());
+        startQ_ =
+            start_.given ? Quaternion::Euler(start_.value) : (local_ ? t->LocalRotation() : t->Rotation());
         const Vector3 start = start_.Take([&] { return local_ ? t->LocalEulerAngles() : t->EulerAngles(); });
         switch (mode_) {
-        case RotateMode::Fast: {
-            const Vector3 end = relative ? start + endInput_ : endInput_;
-            change_ = {Mathf::DeltaAngle(start.x, end.x), Mathf::DeltaAngle(start.y, end.y),
-                       Mathf::DeltaAngle(start.z, end.z)};
-            break;
-        }
-        case RotateMode::FastBeyond360: change_ = (relative ? start + endInput_ : endInput_) - start; break;
-        case RotateMode::WorldAxisAdd:
-        case RotateMode::LocalAxisAdd:
-            change_ = endInput_;
-            break;
+            case RotateMode::Fast: {
+                const Vector3 end = relative ? start + endInput_ : endInput_;
+                change_ = {Mathf::DeltaAngle(start.x, end.x), Mathf::DeltaAngle(start.y, end.y),
+                           Mathf::DeltaAngle(start.z, end.z)};
+                break;
+            }
+            case RotateMode::FastBeyond360:
+                change_ = (relative ? start + endInput_ : endInput_) - start;
+                break;
+            case RotateMode::WorldAxisAdd:
+            case RotateMode::LocalAxisAdd:
+                change_ = endInput_;
+                break;
         }
     }
     void Apply(float eased, int64_t loop) override {
@@ -70,12 +75,16 @@ public:
         if (!t) return;
         Quaternion q;
         switch (mode_) {
-        case RotateMode::Fast:
-        case RotateMode::FastBeyond360:
-            q = Quaternion::Euler(start_.value + change_ * (static_cast<float>(loop) + eased));
-            break;
-        case RotateMode::WorldAxisAdd: q = Quaternion::Euler(change_ * eased) * Power(loop) * startQ_; break;
-        case RotateMode::LocalAxisAdd: q = startQ_ * Power(loop) * Quaternion::Euler(change_ * eased); break;
+            case RotateMode::Fast:
+            case RotateMode::FastBeyond360:
+                q = Quaternion::Euler(start_.value + change_ * (static_cast<float>(loop) + eased));
+                break;
+            case RotateMode::WorldAxisAdd:
+                q = Quaternion::Euler(change_ * eased) * Power(loop) * startQ_;
+                break;
+            case RotateMode::LocalAxisAdd:
+                q = startQ_ * Power(loop) * Quaternion::Euler(change_ * eased);
+                break;
         }
         WriteRotation(*t, local_, q);
     }
@@ -137,7 +146,8 @@ private:
         return p0 * (v * v * v) + c0 * (3.0f * v * v * u) + c1 * (3.0f * v * u * u) + p1 * (u * u * u);
     }
 
-    // lengths_[i]: path length at sample i; sample i is segment i / resolution, parameter (i % resolution) / res.
+    // lengths_[i]: path length at sample i; sample i is segment i / resolution, parameter (i % resolution) /
+    // res.
     void BuildTable() {
         lengths_.assign(1, 0.0f);
         Vector3 last = points_.front();
@@ -198,8 +208,9 @@ namespace Tweens {
 using TweenDetail::MakeTweener;
 
 Tween Move(Transform& t, Vector3 end, float duration, bool snapping) {
-    return To(t, [](Transform& x) { return x.Position(); }, [](Transform& x, const Vector3& v) { x.SetPosition(v); },
-              end, duration)
+    return To(
+               t, [](Transform& x) { return x.Position(); },
+               [](Transform& x, const Vector3& v) { x.SetPosition(v); }, end, duration)
         .SetSnapping(snapping);
 }
 
@@ -221,8 +232,9 @@ Tween LocalRotate(Transform& t, Vector3 endEuler, float duration, RotateMode mod
 }
 
 Tween RotateQuaternion(Transform& t, Quaternion end, float duration) {
-    return To(t, [](Transform& x) { return x.Rotation(); }, [](Transform& x, const Quaternion& q) { x.SetRotation(q); },
-              end, duration);
+    return To(
+        t, [](Transform& x) { return x.Rotation(); },
+        [](Transform& x, const Quaternion& q) { x.SetRotation(q); }, end, duration);
 }
 
 Tween LocalRotateQuaternion(Transform& t, Quaternion end, float duration) {
@@ -232,26 +244,35 @@ Tween LocalRotateQuaternion(Transform& t, Quaternion end, float duration) {
 }
 
 Tween Scale(Transform& t, Vector3 end, float duration) {
-    return To(t, [](Transform& x) { return x.LocalScale(); },
-              [](Transform& x, const Vector3& v) { x.SetLocalScale(v); }, end, duration);
+    return To(
+        t, [](Transform& x) { return x.LocalScale(); },
+        [](Transform& x, const Vector3& v) { x.SetLocalScale(v); }, end, duration);
 }
 
-Tween Scale(Transform& t, float end, float duration) { return Scale(t, Vector3{end, end, end}, duration); }
+Tween Scale(Transform& t, float end, float duration) {
+    return Scale(t, Vector3{end, end, end}, duration);
+}
 
 Tween MoveBezier(Transform& t, std::span<const Vector3> points, float duration, int resolution, Space space) {
     if (points.empty() || points.size() % 3 != 0)
         throw std::invalid_argument(fmt::format(
             "MoveBezier: points come in threes (control, control, end) per segment (got {})", points.size()));
-    if (resolution < 1) throw std::invalid_argument(fmt::format("MoveBezier: resolution must be 1 or more (got {})", resolution));
-    return MakeTweener(std::make_unique<TweenDetail::BezierPlugin>(t, points, resolution, space == Space::Self),
-                       duration, TweenTarget::Of(t));
+    if (resolution < 1)
+        throw std::invalid_argument(
+            fmt::format("MoveBezier: resolution must be 1 or more (got {})", resolution));
+    return MakeTweener(
+        std::make_unique<TweenDetail::BezierPlugin>(t, points, resolution, space == Space::Self), duration,
+        TweenTarget::Of(t));
 }
 
-Sequence NewSequence() { return TweenService::SequenceOf(TweenDetail::Service().Create(true)); }
+Sequence NewSequence() {
+    return TweenService::SequenceOf(TweenDetail::Service().Create(true));
+}
 
 Tween DelayedCall(float seconds, TweenCallback fn, bool ignoreTimeScale) {
     if (!std::isfinite(seconds) || seconds < 0.0f)
-        throw std::invalid_argument(fmt::format("DelayedCall: a finite number of seconds, 0 or more (got {})", seconds));
+        throw std::invalid_argument(
+            fmt::format("DelayedCall: a finite number of seconds, 0 or more (got {})", seconds));
     TweenDetail::Core& c = TweenDetail::Service().Create(false);
     c.duration = seconds;
     c.ease = Ease::Linear;
@@ -263,9 +284,15 @@ Tween DelayedCall(float seconds, TweenCallback fn, bool ignoreTimeScale) {
 int KillTarget(TweenTarget target, bool complete) {
     return TweenDetail::Service().KillTarget(target, complete);
 }
-bool IsTweening(TweenTarget target) { return TweenDetail::Service().IsTweening(target); }
-int KillAll(bool complete) { return TweenDetail::Service().KillAll(complete); }
-int ActiveCount() { return TweenDetail::Service().ActiveCount(); }
+bool IsTweening(TweenTarget target) {
+    return TweenDetail::Service().IsTweening(target);
+}
+int KillAll(bool complete) {
+    return TweenDetail::Service().KillAll(complete);
+}
+int ActiveCount() {
+    return TweenDetail::Service().ActiveCount();
+}
 
 }  // namespace Tweens
 }  // namespace Engine

@@ -31,14 +31,14 @@ struct SequenceTest : TweenTest {
 
 TEST_F(SequenceTest, AppendJoinInsertIntervalsAndCallbacks) {
     Sequence s = Tweens::NewSequence();
-    s.Append(Linear(x, 1.0f, 1.0f))               // [0, 1]
-        .Join(Linear(y, 2.0f, 0.5f))              // [0, 0.5]
-        .AppendInterval(0.5f)                     // to 1.5
-        .Append(Linear(x, 3.0f, 1.0f))            // [1.5, 2.5], starts from x = 1
-        .Insert(0.25f, Linear(z, 1.0f, 0.5f))     // [0.25, 0.75]
-        .AppendCallback(Note("end"))              // 2.5
+    s.Append(Linear(x, 1.0f, 1.0f))            // [0, 1]
+        .Join(Linear(y, 2.0f, 0.5f))           // [0, 0.5]
+        .AppendInterval(0.5f)                  // to 1.5
+        .Append(Linear(x, 3.0f, 1.0f))         // [1.5, 2.5], starts from x = 1
+        .Insert(0.25f, Linear(z, 1.0f, 0.5f))  // [0.25, 0.75]
+        .AppendCallback(Note("end"))           // 2.5
         .InsertCallback(1.25f, Note("mid"))
-        .JoinCallback(Note("joined mid"))         // with the previous item, at 1.25
+        .JoinCallback(Note("joined mid"))  // with the previous item, at 1.25
         .InsertCallback(0.0f, Note("start"));
     s.OnComplete(Note("complete"));
     EXPECT_FLOAT_EQ(s.Duration(), 2.5f);

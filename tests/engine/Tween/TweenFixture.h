@@ -6,8 +6,8 @@
 #include <vector>
 
 #include <Engine/Core/Runtime.h>
-#include <Engine/Tween/Tweens.h>
 #include <Engine/Tween/TweenService.h>
+#include <Engine/Tween/Tweens.h>
 
 namespace TweenTests {
 

@@ -41,6 +41,27 @@ TEST_F(TweenTest, PlaysFromTheNextUpdateAndDiesAtItsEnd) {
     EXPECT_EQ(x, 10.0f);
 }
 
+TEST_F(TweenTest, ValueTypesThroughGettersAndSetters) {
+    Color colour = Color::Red();
+    Vector2 anchored;
+    Vector4 v4;
+    Quaternion q;
+    Tweens::To([&] { return colour; }, [&](Color c) { colour = c; }, Color::Blue(), 1.0f)
+        .SetEase(Ease::Linear);
+    Tweens::To([&] { return anchored; }, [&](Vector2 v) { anchored = v; }, Vector2{3, 5}, 1.0f)
+        .SetEase(Ease::Linear)
+        .SetSnapping();
+    Tweens::To([&] { return v4; }, [&](Vector4 v) { v4 = v; }, Vector4{2, 4, 6, 8}, 1.0f)
+        .SetEase(Ease::Linear);
+    Tweens::To([&] { return q; }, [&](Quaternion r) { q = r; }, Quaternion::Euler(0, 90, 0), 1.0f)
+        .SetEase(Ease::Linear);
+    RunTo(0.5);
+    EXPECT_TRUE(ApproxEqual(colour, Color(0.5f, 0, 0.5f, 1)));
+    EXPECT_EQ(anchored, (Vector2{2, 2}));  // (1.5, 2.5) snapped, halves to even
+    EXPECT_EQ(v4, (Vector4{1, 2, 3, 4}));
+    EXPECT_NEAR(Quaternion::Angle(q, Quaternion::Euler(0, 45, 0)), 0.0f, 0.05f);
+}
+
 TEST_F(TweenTest, LoopTypesAsTimeAgainstValue) {
     struct Case {
         LoopType type;
@@ -55,10 +76,12 @@ TEST_F(TweenTest, LoopTypesAsTimeAgainstValue) {
     int steps[3] = {0, 0, 0};
     Tween tweens[3];
     for (int i = 0; i < 3; ++i)
-        tweens[i] = Linear(v[i], 1.0f, 1.0f).SetLoops(2, cases[i].type).OnStepComplete([&steps, i] { ++steps[i]; });
+        tweens[i] =
+            Linear(v[i], 1.0f, 1.0f).SetLoops(2, cases[i].type).OnStepComplete([&steps, i] { ++steps[i]; });
     for (int row = 0; row < 4; ++row) {
         RunTo(0.5 * (row + 1));
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], cases[i].at[row], 1e-5f) << "case " << i << " row " << row;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(v[i], cases[i].at[row], 1e-5f) << "case " << i << " row " << row;
     }
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(steps[i], 2);

@@ -52,9 +52,9 @@ private:
 
     TweenSettings settings_;
     std::vector<std::unique_ptr<TweenDetail::Core>> pool_;  // retired cores for reuse
-    std::vector<TweenDetail::Core*> roots_;    // playing order: creation order
-    std::vector<TweenDetail::Core*> pending_;  // made since the last update began
-    std::vector<TweenDetail::Core*> retired_;  // killed, freed at the next sweep
+    std::vector<TweenDetail::Core*> roots_;                 // playing order: creation order
+    std::vector<TweenDetail::Core*> pending_;               // made since the last update began
+    std::vector<TweenDetail::Core*> retired_;               // killed, freed at the next sweep
     std::vector<std::unique_ptr<TweenDetail::Core>> live_;
     bool updating_ = false;
 };

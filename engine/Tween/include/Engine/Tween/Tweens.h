@@ -36,17 +36,18 @@ Tween To(G getter, S setter, std::decay_t<std::invoke_result_t<G&>> end, float d
 
 // The same on an engine object: targets the object (kill by target) and stops touching it once it is gone.
 template <class C, class G, class S>
-    requires std::is_base_of_v<Object, C>
-Tween To(C& target, G getter, S setter, std::decay_t<std::invoke_result_t<G&, C&>> end, float duration) {
+requires std::is_base_of_v<Object, C> Tween To(C& target, G getter, S setter,
+                                               std::decay_t<std::invoke_result_t<G&, C&>> end,
+                                               float duration) {
     using T = std::decay_t<std::invoke_result_t<G&, C&>>;
     Ref<C> ref(&target);
     std::function<T()> get = [ref, getter = std::move(getter)]() mutable { return getter(*ref); };
     std::function<void(const T&)> set = [ref, setter = std::move(setter)](const T& v) mutable {
         if (C* c = ref.Get()) setter(*c, v);
     };
-    return TweenDetail::MakeTweener(
-        TweenDetail::MakeValuePlugin<T>(std::move(get), std::move(set), end, TweenDetail::Guard(Ref<Object>(ref))),
-        duration, TweenTarget::Of(target));
+    return TweenDetail::MakeTweener(TweenDetail::MakeValuePlugin<T>(std::move(get), std::move(set), end,
+                                                                    TweenDetail::Guard(Ref<Object>(ref))),
+                                    duration, TweenTarget::Of(target));
 }
 
 // ---- transform shortcuts (target: the transform)
@@ -77,7 +78,9 @@ inline int KillTarget(const Object& object, bool complete = false) {
     return KillTarget(TweenTarget::Of(object), complete);
 }
 bool IsTweening(TweenTarget target);
-inline bool IsTweening(const Object& object) { return IsTweening(TweenTarget::Of(object)); }
+inline bool IsTweening(const Object& object) {
+    return IsTweening(TweenTarget::Of(object));
+}
 int KillAll(bool complete = false);
 // Live tweens that are not inside a sequence.
 int ActiveCount();

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <typeinfo>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include <Engine/Core/Object.h>
@@ -66,11 +66,21 @@ struct StartValue {
     }
 };
 
-inline float Snap(float v) { return Mathf::Round(v); }
-inline Vector2 Snap(Vector2 v) { return {Mathf::Round(v.x), Mathf::Round(v.y)}; }
-inline Vector3 Snap(Vector3 v) { return {Mathf::Round(v.x), Mathf::Round(v.y), Mathf::Round(v.z)}; }
-inline Vector4 Snap(Vector4 v) { return {Mathf::Round(v.x), Mathf::Round(v.y), Mathf::Round(v.z), Mathf::Round(v.w)}; }
-inline Color Snap(Color c) { return c; }  // colours are not whole numbers
+inline float Snap(float v) {
+    return Mathf::Round(v);
+}
+inline Vector2 Snap(Vector2 v) {
+    return {Mathf::Round(v.x), Mathf::Round(v.y)};
+}
+inline Vector3 Snap(Vector3 v) {
+    return {Mathf::Round(v.x), Mathf::Round(v.y), Mathf::Round(v.z)};
+}
+inline Vector4 Snap(Vector4 v) {
+    return {Mathf::Round(v.x), Mathf::Round(v.y), Mathf::Round(v.z), Mathf::Round(v.w)};
+}
+inline Color Snap(Color c) {
+    return c;
+}  // colours are not whole numbers
 
 // Values that add, subtract and scale: float, Vector2/3/4, Color.
 template <class T>
@@ -106,8 +116,8 @@ private:
 // Rotations as quaternions: the shortest arc; incremental loops repeat the same arc.
 class QuaternionPlugin final : public Plugin {
 public:
-    QuaternionPlugin(std::function<Quaternion()> get, std::function<void(const Quaternion&)> set, Quaternion end,
-                     Guard guard)
+    QuaternionPlugin(std::function<Quaternion()> get, std::function<void(const Quaternion&)> set,
+                     Quaternion end, Guard guard)
         : get_(std::move(get)), set_(std::move(set)), endInput_(end), guard_(std::move(guard)) {}
 
     bool Alive() const override { return guard_.Alive(); }
@@ -132,8 +142,8 @@ private:
 };
 
 template <class T>
-std::unique_ptr<Plugin> MakeValuePlugin(std::function<T()> get, std::function<void(const T&)> set, const T& end,
-                                        Guard guard) {
+std::unique_ptr<Plugin> MakeValuePlugin(std::function<T()> get, std::function<void(const T&)> set,
+                                        const T& end, Guard guard) {
     if constexpr (std::is_same_v<T, Quaternion>) {
         return std::make_unique<QuaternionPlugin>(std::move(get), std::move(set), end, std::move(guard));
     } else {
