@@ -9,6 +9,7 @@
 #include <Game/Config/FactoryConfig.h>
 #include <Game/Config/Formulas.h>
 #include <Game/Config/RarityType.h>
+#include <Game/Util/MultiKeyDictionary.h>
 
 #include "GameTestSupport.h"
 
@@ -237,6 +238,18 @@ TEST_F(Lookups, RandomPicksCoverTheListAndRepeatWithTheSeed)
     FactoryWeapon::SetInstanceForTests(std::make_shared<FactoryWeapon>());
     EXPECT_EQ(FactoryWeapon::GetWeaponRandom(), nullptr);
     EXPECT_EQ(FactoryWeapon::GetRandomAura(), nullptr);
+}
+
+TEST(MultiKeyDictionary, ReadingAddsTheInnerDictionary)
+{
+    MultiKeyDictionary<std::string, int, double> d;
+    EXPECT_FALSE(d.ContainsKey("a", 1));
+    EXPECT_TRUE(d.empty());  // ContainsKey adds nothing
+    d["a"][1] = 2.5;
+    EXPECT_TRUE(d.ContainsKey("a", 1));
+    EXPECT_FALSE(d.ContainsKey("a", 2));
+    EXPECT_TRUE(d["b"].empty());
+    EXPECT_EQ(d.size(), 2u);
 }
 
 }  // namespace

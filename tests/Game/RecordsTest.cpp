@@ -101,6 +101,29 @@ TEST_F(Records, FirstRun)
     EXPECT_EQ(DataMaster::GameOpenCount(), 1);
 }
 
+TEST_F(Records, EveryUsedRecordIsWrittenWhenTheGamePauses)
+{
+    DataAds::Instance();
+    DataCharacterSkin::Instance();
+    DataCurrency::Instance().AddCoin(3.0);
+    DataGame::Instance();
+    DataItem::Instance();
+    DataMaster::Instance();
+    DataSettings::Instance();
+    DataTutorial::Instance();
+    runtime_->PostPause(true);
+    runtime_->Frame(0.02);
+    EXPECT_EQ(Stored<DataAds>(), BytesOf<DataAds>());
+    EXPECT_EQ(Stored<DataCharacterSkin>(), BytesOf<DataCharacterSkin>());
+    EXPECT_EQ(Stored<DataCurrency>(), BytesOf<DataCurrency>());
+    EXPECT_EQ(Stored<DataGame>(), BytesOf<DataGame>());
+    EXPECT_EQ(Stored<DataItem>(), BytesOf<DataItem>());
+    EXPECT_EQ(Stored<DataMaster>(), BytesOf<DataMaster>());
+    EXPECT_EQ(Stored<DataSettings>(), BytesOf<DataSettings>());
+    EXPECT_EQ(Stored<DataTutorial>(), BytesOf<DataTutorial>());
+    EXPECT_FALSE(fs::exists(FileOf<DataWeapon>()));  // never used in this run
+}
+
 TEST_F(Records, DefaultSizes)
 {
     EXPECT_EQ(BytesOf<DataAds>().size(), 10u);

@@ -14,10 +14,9 @@ std::string ReadWholeFile(const std::filesystem::path& file)
     return std::move(*text);
 }
 
-void ReportMissingSettings(const char* typeName)
+void ReportMissingSettings(const std::string& resourcePath)
 {
-    Engine::Log::Error("Settings asset \"ScriptableObjectSingleton/{}\" is missing or unreadable; using class defaults",
-                       typeName);
+    Engine::Log::Error("Settings asset \"{}\" is missing or unreadable; using class defaults", resourcePath);
 }
 
 }  // namespace Game::Detail

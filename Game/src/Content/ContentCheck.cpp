@@ -39,8 +39,8 @@ private:
     template <class T>
     std::optional<T> Load()
     {
-        asset_ = T::kTypeName;
-        const auto file = root_ / SettingsAsset<T>::kRootFolderName / (std::string(T::kTypeName) + ".json");
+        asset_ = T::kQualifiedName;
+        const auto file = root_ / (SettingsAsset<T>::ResourcePath() + ".json");
         if (!std::filesystem::exists(file)) {
             Issue("", fmt::format("missing file {}", file.string()));
             return std::nullopt;

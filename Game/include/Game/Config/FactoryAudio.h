@@ -1,5 +1,6 @@
 #pragma once
 // Shared sounds. The button click is referenced by the name of its audio configuration asset.
+#include <string_view>
 #include <string>
 
 #include <Game/Config/SettingsAsset.h>
@@ -8,7 +9,8 @@ namespace Game {
 
 class FactoryAudio : public SettingsAsset<FactoryAudio> {
 public:
-    static constexpr const char* kTypeName = "Game.FactoryAudio";
+    static constexpr std::string_view kShortName = "FactoryAudio";
+    static constexpr std::string_view kQualifiedName = "Game.FactoryAudio";
 
     std::string sfxUIButtonClick_;
 

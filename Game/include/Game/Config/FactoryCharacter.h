@@ -10,7 +10,8 @@ namespace Game {
 
 class FactoryCharacter : public SettingsAsset<FactoryCharacter> {
 public:
-    static constexpr const char* kTypeName = "Game.FactoryCharacter";
+    static constexpr std::string_view kShortName = "FactoryCharacter";
+    static constexpr std::string_view kQualifiedName = "Game.FactoryCharacter";
 
     std::vector<CharacterSkinConfig> skinNormal_;  // the first is the starting skin
     CharacterSkinConfig skinBrindlecap_;

@@ -1,5 +1,6 @@
 #pragma once
 // Tuning numbers, rarity colours and effects, and layer masks.
+#include <string_view>
 #include <cstdint>
 
 #include <Engine/Math/Color.h>
@@ -11,7 +12,8 @@ namespace Game {
 
 class FactoryConfig : public SettingsAsset<FactoryConfig> {
 public:
-    static constexpr const char* kTypeName = "Game.FactoryConfig";
+    static constexpr std::string_view kShortName = "FactoryConfig";
+    static constexpr std::string_view kQualifiedName = "Game.FactoryConfig";
 
     float controlLookSensity_ = 0.06f;
     double strengthRibirthStart_ = 14000.0;

@@ -10,7 +10,8 @@ namespace Game {
 
 class FactoryItem : public SettingsAsset<FactoryItem> {
 public:
-    static constexpr const char* kTypeName = "Game.FactoryItem";
+    static constexpr std::string_view kShortName = "FactoryItem";
+    static constexpr std::string_view kQualifiedName = "Game.FactoryItem";
 
     std::vector<ItemConfig> itemConfigs_;
 

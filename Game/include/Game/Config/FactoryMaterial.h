@@ -1,5 +1,6 @@
 #pragma once
 // Materials for placing movable objects, referenced by name.
+#include <string_view>
 #include <string>
 
 #include <Game/Config/SettingsAsset.h>
@@ -8,7 +9,8 @@ namespace Game {
 
 class FactoryMaterial : public SettingsAsset<FactoryMaterial> {
 public:
-    static constexpr const char* kTypeName = "Game.FactoryMaterial";
+    static constexpr std::string_view kShortName = "FactoryMaterial";
+    static constexpr std::string_view kQualifiedName = "Game.FactoryMaterial";
 
     std::string moveableObjectOK_;
     std::string moveableObjectError_;

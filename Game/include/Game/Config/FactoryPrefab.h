@@ -1,5 +1,6 @@
 #pragma once
 // Templates and page references of the game's shared objects and pages.
+#include <string_view>
 #include <Game/Config/ContentConfigs.h>
 #include <Game/Config/SettingsAsset.h>
 
@@ -7,7 +8,8 @@ namespace Game {
 
 class FactoryPrefab : public SettingsAsset<FactoryPrefab> {
 public:
-    static constexpr const char* kTypeName = "Game.FactoryPrefab";
+    static constexpr std::string_view kShortName = "FactoryPrefab";
+    static constexpr std::string_view kQualifiedName = "Game.FactoryPrefab";
 
     PageRef adsBreakPopup_;
     TemplateRef gameInit_;

@@ -10,7 +10,8 @@ namespace Game {
 
 class FactoryWeapon : public SettingsAsset<FactoryWeapon> {
 public:
-    static constexpr const char* kTypeName = "Game.FactoryWeapon";
+    static constexpr std::string_view kShortName = "FactoryWeapon";
+    static constexpr std::string_view kQualifiedName = "Game.FactoryWeapon";
 
     std::vector<WeaponConfig> weaponConfigs_;
     std::vector<AuraConfig> auraConfigs_;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include <Engine/Assets/Resources.h>
+#include <Ketterbol/SO/ScriptableObjectSingleton.h>
 
 #include <Game/Config/JsonFields.h>
 
@@ -21,40 +21,37 @@ T LoadSettingsFile(const std::filesystem::path& file);
 
 namespace Detail {
 std::string ReadWholeFile(const std::filesystem::path& file);
-void ReportMissingSettings(const char* typeName);
+void ReportMissingSettings(const std::string& resourcePath);
 }  // namespace Detail
 
 template <class T>
-class SettingsAsset {
-public:
-    static constexpr const char* kRootFolderName = "ScriptableObjectSingleton";
+class SettingsAsset : public Ketterbol::SO::ScriptableObjectSingleton<T> {
+    using Base = Ketterbol::SO::ScriptableObjectSingleton<T>;
 
+public:
     // The loaded asset, loaded on first use; class defaults while it is missing.
     static const T& Current() { return Mutable(); }
     static T& Mutable()
     {
-        if (!instance_) {
-            instance_ = Engine::Resources::Load<T>(std::string(kRootFolderName) + "/" + T::kTypeName);
-            if (!instance_) {
-                // Looked up again on the next use, so an asset that appears later is found.
-                if (!fallback_) {
-                    Detail::ReportMissingSettings(T::kTypeName);
-                    fallback_ = std::make_shared<T>();
-                }
-                return *fallback_;
-            }
+        if (override_) return *override_;
+        if (const auto& loaded = Base::Instance()) return *loaded;
+        // Looked up again on the next use, so an asset that appears later is found.
+        if (!fallback_) {
+            Detail::ReportMissingSettings(Base::ResourcePath());
+            fallback_ = std::make_shared<T>();
         }
-        return *instance_;
+        return *fallback_;
     }
-    // Tests and tools: replace the loaded asset (none makes the next use load again).
+    // Tests: use this asset in place of the shipped one; none goes back to loading it (again).
     static void SetInstanceForTests(std::shared_ptr<T> asset)
     {
-        instance_ = std::move(asset);
+        override_ = std::move(asset);
         fallback_.reset();
+        Base::ResetForTests();
     }
 
 private:
-    static inline std::shared_ptr<T> instance_;
+    static inline std::shared_ptr<T> override_;
     static inline std::shared_ptr<T> fallback_;
 };
 
