@@ -1,7 +1,7 @@
 #pragma once
 // Tuning numbers, rarity colours and effects, and layer masks.
-#include <string_view>
 #include <cstdint>
+#include <string_view>
 
 #include <Engine/Math/Color.h>
 
