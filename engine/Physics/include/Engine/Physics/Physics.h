@@ -78,6 +78,11 @@ public:
     static void SetQueriesHitTriggers(bool hit);
     static bool AutoSimulation();               // default true: the world steps in every fixed step
     static void SetAutoSimulation(bool automatic);
+    // Whether disabling, deactivating or destroying a collider that is in a trigger or touching
+    // reports OnTriggerExit/OnCollisionExit to both sides at once (default true). Off, such pairs
+    // end silently. Either way the pair is gone, and a collider that comes back gets a new enter.
+    static bool ReportExitsOnRemoval();
+    static void SetReportExitsOnRemoval(bool report);
 
     // Layer names are process-wide; the collision matrix belongs to the current runtime's world.
     // Both throw std::out_of_range for a layer outside 0..31; SetLayerName throws
