@@ -36,8 +36,8 @@ Tween OnComponent(I& target, Get get, Set set, const V& end, float duration) {
 
 void AnimationSequenceStepCallback::AddToSequence(AnimationSequence& sequence) {
     // The handlers are read when the callback fires, so ones added after the build still run.
-    Engine::TweenCallback fire = [this] {
-        if (!callback_.Empty()) callback_.Raise();
+    Engine::TweenCallback fire = [callback = callback_] {
+        if (!callback->Empty()) callback->Raise();
     };
     Engine::Sequence s = sequence.Sequence();
     switch (addType_) {

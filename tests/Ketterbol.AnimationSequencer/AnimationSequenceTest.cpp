@@ -206,6 +206,20 @@ TEST_F(SequenceTest, CallbacksIntervalsAndPlacement) {
     EXPECT_EQ(firedAt, std::vector<double>({1.0}));
 }
 
+TEST_F(SequenceTest, BuiltSequenceOutlivesReplacedSteps) {
+    GameObject& go = GameObject::Create("Reloaded");
+    int calls = 0;
+    AnimationSequence& s = Make(go, {{"_steps", {Move({1, 0, 0}), {{"type", "AnimationSequenceStepCallback"}}}}});
+    dynamic_cast<Ketterbol::AnimationSequencer::AnimationSequenceStepCallback&>(*s.Steps()[1])
+        .Callback()
+        .Add(&calls, [&] { ++calls; });
+    s.Play();
+    s.LoadFromJson({{"_steps", json::array()}});  // the old steps are gone; the built sequence plays on
+    Frames(4);
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(go.GetTransform().LocalPosition().x, 1.0f, 1e-4);
+}
+
 TEST_F(SequenceTest, NestedSequencePlaysInsideItsParent) {
     GameObject& b = GameObject::Create("B");
     AnimationSequence& inner = Make(b, {{"_steps", {Move({0, 1, 0})}}});

@@ -1,6 +1,7 @@
 #pragma once
 // The step types. Each has a parameterless constructor and is made from designer data by its type name
 // (StepFactory.h).
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,7 @@ public:
     void Read(JsonFields& fields) override;
 
     // Bound in code; designer data cannot name functions.
-    Engine::Event<>& Callback() { return callback_; }
+    Engine::Event<>& Callback() { return *callback_; }
     AddType GetAddType() const { return addType_; }
     void SetAddType(AddType type, float insertTime = 0) {
         addType_ = type;
@@ -34,7 +35,8 @@ public:
 private:
     AddType addType_ = AddType::Append;
     float insertTime_ = 0;
-    Engine::Event<> callback_;
+    // Shared with the built sequence, which may outlive this step (new designer data, a parent sequence).
+    std::shared_ptr<Engine::Event<>> callback_ = std::make_shared<Engine::Event<>>();
 };
 
 // An empty stretch of time, appended, or prepended before everything added so far.
