@@ -136,8 +136,7 @@ void AnimationSequence::OnEnable() {
 
 void AnimationSequence::OnDisable() {
     if (HasFlag(config_.actionOnDisable, ActionOnDisable::Pause)) Pause();
-    if (HasFlag(config_.actionOnDisable, ActionOnDisable::Kill) && sequence_.IsActive() && !sequence_.IsNested())
-        sequence_.Kill();
+    if (HasFlag(config_.actionOnDisable, ActionOnDisable::Kill)) Stop();
 }
 
 void AnimationSequence::OnDestroy() { Stop(); }

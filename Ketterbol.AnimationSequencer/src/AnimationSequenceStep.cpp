@@ -44,6 +44,7 @@ void ActionSettings::Read(JsonFields& fields) {
     fields.Read("_isIndependentUpdate", isIndependentUpdate);
     fields.Read("_loopTime", loopTime);
     fields.Read("_loopType", loopType);
+    if (loopTime < 0) fields.Fail("_loopTime", "a step loops 0 or more times (endless loops cannot be nested)");
     fields.Read("_relative", relative);
     fields.Read("_changeStartValue", changeStartValue);
     if (!isSpeedBased && !(duration >= 0)) fields.Fail("_duration", "a duration must be 0 or more seconds");
@@ -52,6 +53,12 @@ void ActionSettings::Read(JsonFields& fields) {
 void ActionSettings::Check(const AnimationSequenceStep& step, const AnimationSequence& sequence) const {
     if (!isSpeedBased && !(std::isfinite(duration) && duration >= 0))
         throw AnimationSequenceError(fmt::format("{} has a duration of {} seconds", Where(step, sequence), duration));
+    if (!(std::isfinite(insertTime) && insertTime >= 0))
+        throw AnimationSequenceError(fmt::format("{} has an insert time of {}", Where(step, sequence), insertTime));
+    // A sequence has a length: nothing inside it can loop for ever.
+    if (loopTime < 0)
+        throw AnimationSequenceError(fmt::format("{} has {} loops; a step loops a whole number of times",
+                                                 Where(step, sequence), loopTime));
 }
 
 float ActionSettings::TweenDuration(float distance, const AnimationSequenceStep& step,

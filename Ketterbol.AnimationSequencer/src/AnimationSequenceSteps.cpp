@@ -92,6 +92,9 @@ void AnimationSequenceStepOther::Validate(AnimationSequence& sequence, BuildChai
                                                      Detail::Where(*this, sequence), cycle,
                                                      other.GetGameObject().Name()));
         }
+    if (other.LoopCount() < 0)
+        throw AnimationSequenceError(fmt::format("{} nests '{}', which loops for ever",
+                                                 Detail::Where(*this, sequence), other.GetGameObject().Name()));
     other.ValidateSteps(chain);
 }
 

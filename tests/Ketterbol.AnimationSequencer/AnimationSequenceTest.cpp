@@ -275,7 +275,8 @@ TEST_F(SequenceTest, SequenceThatWouldNestItselfIsRefused) {
     }
 }
 
-TEST_F(SequenceTest, MissingTargetsFailTheBuildAndMoveNothing) {
+TEST_F(SequenceTest, UnbuildableStepsFailTheBuildAndMoveNothing) {
+    Make("Endless", {{"_loopCount", -1}});
     struct Case {
         json step;
         const char* message;
@@ -287,6 +288,7 @@ TEST_F(SequenceTest, MissingTargetsFailTheBuildAndMoveNothing) {
         {{{"type", "AnimationSequenceStepGraphicColor"}}, "has no Graphic to animate"},
         {{{"type", "AnimationSequenceStepOther"}}, "has no other sequence"},
         {{{"type", "AnimationSequenceStepOther"}, {"_other", "Ghost"}}, "has no other sequence at 'Ghost'"},
+        {{{"type", "AnimationSequenceStepOther"}, {"_other", "Endless"}}, "nests 'Endless', which loops for ever"},
     };
     for (const Case& c : cases) {
         GameObject& go = GameObject::Create("Broken");

@@ -113,6 +113,7 @@ TEST_F(SequenceTest, BadDataNamesTheKeyAndChangesNothing) {
         {{{"_steps", {{{"_value", json::object()}}}}}, "_steps[0].type: every step needs its type name"},
         {{{"_steps", {{{"type", "AnimationSequenceStepTeleport"}}}}}, "_steps[0].type: unknown step type"},
         {with("_duration", -1), "_steps[0]._duration: a duration must be 0 or more"},
+        {with("_loopTime", -1), "_steps[0]._loopTime: a step loops 0 or more times"},
         {with("_ease", "Wobbly"), "_steps[0]._ease: unknown ease \"Wobbly\""},
         {with("_value", {{"y", "up"}}), "_steps[0]._value.y: expected a number, found string"},
         {with("_owner", 3), "_steps[0]._owner: expected a text, found number"},
