@@ -3,6 +3,7 @@
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Transform.h>
 
+#include <Game/Kcc/KccPlatformAnimationSequence.h>
 #include <Game/Kcc/KccPlatformAnimator.h>
 
 namespace Game::Kcc {
@@ -38,6 +39,16 @@ void KccPlatformAnimator::Awake() {
 
 void KccPlatformAnimator::Advance(float deltaTime) {
     if (auto* animator = animator_.Get()) animator->ManualUpdate(deltaTime);
+}
+
+void KccPlatformAnimationSequence::Awake() {
+    KccPlatformDriver::Awake();
+    animationSequence_ = GetComponent<Ketterbol::AnimationSequencer::AnimationSequence>();
+}
+
+void KccPlatformAnimationSequence::Advance(float deltaTime) {
+    // Builds the sequence at first use, and again once the previous one is gone.
+    if (auto* sequence = animationSequence_.Get()) sequence->Sequence().ManualUpdate(deltaTime, 0);
 }
 
 }  // namespace Game::Kcc
