@@ -126,6 +126,27 @@ TEST_F(SequenceTest, SpeedBasedDurationsMeasureTheDistanceTravelled) {
     }
 }
 
+TEST_F(SequenceTest, UiStepsTweenTheirTargetsHalfway) {
+    GameObject& go = GameObject::Create("Badge");
+    auto& graphic = go.AddComponent<TestGraphic>();
+    auto& group = go.AddComponent<TestCanvasGroup>();
+    auto& rect = go.AddComponent<TestRect>();
+    graphic.SetColor({1, 0, 0, 1});
+    rect.SetAnchoredPosition3D({10, 20, 7});
+    AnimationSequence& s = Make(
+        go, {{"_steps",
+              {{{"type", "AnimationSequenceStepGraphicColor"}, {"_relative", false}, {"_value", {{"r", 0}, {"b", 1}}}},
+               {{"type", "AnimationSequenceStepCanvasGroup"}, {"_addType", "Join"}, {"_relative", false}, {"_alpha", 0}},
+               {{"type", "AnimationSequenceStepRectTransformAnchorPos"}, {"_addType", "Join"}, {"_value", {{"x", 1}, {"y", 1}, {"z", 9}}},
+                {"_snapping", true}}}}});
+    s.Play();
+    Frames(2);
+    EXPECT_TRUE(ApproxEqual(graphic.Color(), Color(0.5f, 0, 0.5f, 1)));
+    EXPECT_NEAR(group.Alpha(), 0.5f, 1e-4);
+    // 10.5 and 20.5 snap to the even neighbours; the 2D step leaves z alone.
+    ExpectNear(rect.AnchoredPosition3D(), {10, 20, 7}, "anchored position");
+}
+
 TEST_F(SequenceTest, DisableActionsPauseOrKill) {
     GameObject& go = GameObject::Create("Lift");
     AnimationSequence& s = Make(go, {{"_actionOnEnable", {"PlayForward"}},
