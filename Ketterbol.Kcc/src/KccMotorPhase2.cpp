@@ -26,6 +26,7 @@ void KccMotor::UpdatePhase2(float deltaTime) {
         moveRotationDirty_ = false;
     }
 
+    const int overlapHitsBegin = rigidbodyProjectionHitCount_;
     if (solveMovementCollisions_ && InteractiveRigidbodyHandling) {
         // A ridden body that rose during the step lifts the character first.
         if (Rigidbody* attached = attachedRigidbody_.Get()) {
@@ -39,8 +40,16 @@ void KccMotor::UpdatePhase2(float deltaTime) {
             if (!ResolveOverlapPass(true)) break;
     }
 
+    const int overlapHitsEnd = rigidbodyProjectionHitCount_;
+
     controller->UpdateVelocity(BaseVelocity, dt);
     if (BaseVelocity.Magnitude() < MinVelocityMagnitude) BaseVelocity = Vector3::Zero();
+
+    // The pushes below change this step's velocity, so the bodies that moved into the character are met with
+    // it, not with the previous step's. With the older one, a platform pushing a character would only give it
+    // its speed every other step: the previous step's push already matched it, and the body counts once a step.
+    for (int i = overlapHitsBegin; i < overlapHitsEnd; ++i)
+        internalRigidbodyProjectionHits_[static_cast<size_t>(i)].HitVelocity = Velocity();
 
     if (BaseVelocity.SqrMagnitude() > 0) {
         if (solveMovementCollisions_)

@@ -45,6 +45,13 @@ bool KccMotor::IsOwnCapsule(const Collider* c) const {
     return capsule && static_cast<const Collider*>(capsule) == c;
 }
 
+// The filter runs for every hit the query met, touching ones included: it wakes the dynamic bodies a Kinematic
+// character passes through, and a body the capsule merely touches must wake as well.
+bool KccMotor::ValidHit(const Engine::RaycastHit& hit) {
+    const bool colliderValid = CheckIfColliderValidForCollisions(*hit.collider);
+    return colliderValid && hit.distance > 0;
+}
+
 float KccMotor::QueryRadius() const {
     const Engine::CapsuleCollider* capsule = Capsule.Get();
     return capsule ? capsule->Radius() : CapsuleRadius;
@@ -119,9 +126,7 @@ int KccMotor::CharacterCollisionsSweep(Vector3 position, Quaternion rotation, Ve
                                             Engine::QueryTriggerInteraction::Ignore, hits);
     for (int i = 0; i < found; ++i) hits[static_cast<size_t>(i)].distance -= SweepProbingBackstepDistance;
 
-    const int kept = Compact(hits, found, [this](Engine::RaycastHit& h) {
-        return h.distance > 0 && CheckIfColliderValidForCollisions(*h.collider);
-    });
+    const int kept = Compact(hits, found, [this](Engine::RaycastHit& h) { return ValidHit(h); });
     if (const Engine::RaycastHit* best = Nearest(hits, kept)) closestHit = *best;
     return kept;
 }
@@ -139,8 +144,7 @@ bool KccMotor::CharacterGroundSweep(Vector3 position, Quaternion rotation, Vecto
     const Engine::RaycastHit* best = nullptr;
     for (int i = 0; i < found; ++i) {
         Engine::RaycastHit& h = hits[static_cast<size_t>(i)];
-        if (h.distance > 0 && (!best || h.distance < best->distance) && CheckIfColliderValidForCollisions(*h.collider))
-            best = &h;
+        if (ValidHit(h) && (!best || h.distance < best->distance)) best = &h;
     }
     if (!best) return false;
     closestHit = *best;
@@ -154,9 +158,7 @@ int KccMotor::CharacterCollisionsRaycast(Vector3 position, Vector3 direction, fl
     uint32_t layers = CollidableLayers;
     if (acceptOnlyStableGroundLayer) layers &= StableGroundLayers;
     const int found = physics_->Raycast(position, direction, distance, layers, Engine::QueryTriggerInteraction::Ignore, hits);
-    const int kept = Compact(hits, found, [this](Engine::RaycastHit& h) {
-        return h.distance > 0 && CheckIfColliderValidForCollisions(*h.collider);
-    });
+    const int kept = Compact(hits, found, [this](Engine::RaycastHit& h) { return ValidHit(h); });
     if (const Engine::RaycastHit* best = Nearest(hits, kept)) closestHit = *best;
     return kept;
 }

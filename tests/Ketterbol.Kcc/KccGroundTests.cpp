@@ -41,8 +41,7 @@ protected:
     }
 };
 
-// Open: walking up 30° loses the ground for one step and 59.9° loses it often (up, down and across).
-TEST_F(Slopes, DISABLED_StableUpToTheLimitSlidingBeyond) {
+TEST_F(Slopes, StableUpToTheLimitSlidingBeyond) {
     struct Case { float degrees; bool stable; } cases[] = {{0, true}, {30, true}, {59.9f, true}, {60.1f, false}, {75, false}};
     for (const Case& k : cases) {
         Fresh();

@@ -167,17 +167,48 @@ TEST_F(MotorQueries, SweepDistancesAndGroundBackstep) {
     EXPECT_NEAR(hit.distance, -0.04f, 1e-4f);
 }
 
-// Open: the sleeping body is not reported by the sweep, so it is not woken.
-TEST_F(MotorQueries, DISABLED_KinematicInteractionPassesThroughDynamicBodiesAndWakesThem) {
-    Floor();
-    Character c = Spawn({0, 0.01f, 0}, [](KccMotor& m) { m.RigidbodyInteractionType = RigidbodyInteractionType::Kinematic; });
-    Engine::BoxCollider& crate = Box({1, 0.5f, 0}, {1, 1, 1});
-    auto& body = crate.GetGameObject().AddComponent<Engine::Rigidbody>();
-    body.Sleep();
-    Engine::RaycastHit hit;
-    std::array<Engine::RaycastHit, 16> hits{};
-    EXPECT_EQ(c.motor->CharacterCollisionsSweep({0, 0.01f, 0}, Quaternion::Identity(), {1, 0, 0}, 2, hit, hits), 0);
-    EXPECT_FALSE(body.IsSleeping());
+TEST_F(MotorQueries, KinematicInteractionPassesThroughDynamicBodiesAndWakesThem) {
+    // A crate the capsule merely touches (distance 0 after the backstep) wakes as well as one further ahead.
+    for (float x : {1.0f, 1.3f}) {
+        SCOPED_TRACE(x);
+        Fresh();
+        Floor();
+        Character c = Spawn({0, 0.01f, 0}, [](KccMotor& m) { m.RigidbodyInteractionType = RigidbodyInteractionType::Kinematic; });
+        Engine::BoxCollider& crate = Box({x, 0.5f, 0}, {1, 1, 1});
+        auto& body = crate.GetGameObject().AddComponent<Engine::Rigidbody>();
+        body.Sleep();
+        ASSERT_TRUE(body.IsSleeping());
+        Engine::RaycastHit hit;
+        std::array<Engine::RaycastHit, 16> hits{};
+        EXPECT_EQ(c.motor->CharacterCollisionsSweep({0, 0.01f, 0}, Quaternion::Identity(), {1, 0, 0}, 2, hit, hits), 0);
+        EXPECT_FALSE(body.IsSleeping());
+    }
+}
+
+TEST_F(MotorQueries, RaysOnSteepBoxesAreExact) {
+    // The ledge probes start 0.02 above a hit and decide stability from the normal they find, so on a 59.9° slope
+    // a tilt of a tenth of a degree, or a miss, turns the ground unstable.
+    struct Case { float degrees, height; } cases[] = {{30, 0.0183f}, {30, 0.3f}, {59.9f, 0.0183f}, {59.9f, 0.3f}, {75, 0.01f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.degrees << " at " << k.height);
+        Fresh();
+        const Quaternion tilt = Quaternion::Euler(0, 0, k.degrees);
+        Box(tilt * Vector3(0, -0.5f, 0), {60, 1, 60}, tilt);
+        const Vector3 normal = tilt * Vector3::Up();
+        IKccPhysics& physics = EnginePhysics();
+        std::array<Engine::RaycastHit, 16> hits{};
+        for (int i = 0; i < 50; ++i) {
+            const float x = -1 + 0.04f * i;
+            const Vector3 surface(x, -normal.x / normal.y * x, 0.3f * (i % 5));
+            ASSERT_EQ(physics.Raycast(surface + Vector3::Up() * k.height, Vector3::Down(), 0.52f, kAllLayers,
+                                      Engine::QueryTriggerInteraction::Ignore, hits), 1) << i;
+            EXPECT_LT(Vector3::Cross(hits[0].normal, normal).Magnitude(), 1e-5f) << i;
+            EXPECT_NEAR(hits[0].distance, k.height, 1e-5f) << i;
+        }
+        // Starting inside the box, or with the surface beyond the ray's end, finds nothing.
+        EXPECT_EQ(physics.Raycast(-normal * 0.2f, Vector3::Down(), 0.52f, kAllLayers, Engine::QueryTriggerInteraction::Ignore, hits), 0);
+        EXPECT_EQ(physics.Raycast(Vector3::Up() * 0.6f, Vector3::Down(), 0.52f, kAllLayers, Engine::QueryTriggerInteraction::Ignore, hits), 0);
+    }
 }
 
 using MotorTeleport = KccScene;

@@ -198,16 +198,22 @@ TEST_F(Pushes, CharactersBlockButNeverPushEachOther) {
     EXPECT_NEAR(a.motor->TransientPosition().x, 1.5f - 1.0f - 0.01f, 2e-3f);
 }
 
-// Open: the expected normal speed of the pushed character is not reached yet.
-TEST_F(Pushes, DISABLED_AKinematicMoverPushesAtItsOwnSpeed) {
-    Floor();
-    TestDriver& pusher = Platform({4, 1, 0}, {1, 2, 4}, {-2, 0, 0});
-    Character c = Spawn({2, 0.01f, 0});
-    c.controller->Move = {1, 0, 0};
-    Step(40);
-    // The character gives way entirely: it leaves at the pusher's speed along the normal.
-    EXPECT_NEAR(c.motor->BaseVelocity.x, -2, 1e-2f);
-    EXPECT_LT(c.motor->TransientPosition().x + 0.5f, pusher.Mover->TransientPosition().x - 0.5f + 1e-3f);
+TEST_F(Pushes, AKinematicMoverPushesAtItsOwnSpeedEveryStep) {
+    // Walking into the pusher, standing, or walking away slower than it comes: the character gives way entirely.
+    for (float move : {1.0f, 0.0f, -1.0f}) {
+        SCOPED_TRACE(move);
+        Fresh();
+        Floor();
+        TestDriver& pusher = Platform({4, 1, 0}, {1, 2, 4}, {-2, 0, 0});
+        Character c = Spawn({2, 0.01f, 0});
+        c.controller->Move = {move, 0, 0};
+        Step(60);  // the gap of 1 closes within 50 steps in every case
+        for (int i = 0; i < 10; ++i) {
+            Step();
+            EXPECT_NEAR(c.motor->BaseVelocity.x, -2, 1e-2f) << i;
+            EXPECT_LT(c.motor->TransientPosition().x + 0.5f, pusher.Mover->TransientPosition().x - 0.5f + 1e-3f) << i;
+        }
+    }
 }
 
 using Interpolation = KccScene;

@@ -229,6 +229,7 @@ private:
     KccCapsule CapsuleAt(Engine::Vector3 position, Engine::Quaternion rotation, float inflate) const;
     float QueryRadius() const;
     bool IsOwnCapsule(const Engine::Collider* c) const;
+    bool ValidHit(const Engine::RaycastHit& hit);
     // Resolves one overlap; returns whether the query found any collider. Phase 1 skips interactive bodies,
     // phase 2 resolves them and stores them for pushing.
     bool ResolveOverlapPass(bool phase2);
