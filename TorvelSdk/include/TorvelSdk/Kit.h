@@ -1,0 +1,56 @@
+#pragma once
+// The kit's run state, in one object so a test can start from a clean kit. The static facades
+// (TorvelSdk, RemoteConfig, FirebaseManager, TorvelConfig) read and write it. Main thread only, except
+// the analytics flag, which the service's worker thread sets.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <Engine/Core/Object.h>
+
+#include <TorvelSdk/RemoteConfig.h>
+#include <TorvelSdk/Services.h>
+#include <TorvelSdk/TorvelConfig.h>
+#include <TorvelSdk/TorvelLog.h>
+
+namespace TorvelSdk {
+
+struct KitState {
+    // start-up
+    int64_t timeFirstOpen = 0;
+    bool isInitialized = false;
+    int32_t abTestId = -1;
+    int32_t session = 1;
+    int32_t countPlay = 0;
+    double lastTimeLogAds = 0;   // unscaled seconds
+    double lastTimeLogPlay = 0;
+    int32_t appVersion = -1;     // cached version code
+    std::optional<TorvelConfig> config;
+    bool configLoaded = false;
+
+    // remote configuration
+    RemoteConfig remote;
+    Engine::Event<> remoteLoaded;
+    bool testMode = false;
+    std::shared_ptr<std::atomic<bool>> firebaseInitialized = std::make_shared<std::atomic<bool>>(false);
+    std::map<std::string, std::string> defaultConfig;
+
+    // logging client
+    Engine::Ref<TorvelLog> log;
+    ServerConfig serverConfig;
+    Engine::Event<> serverConfigLoaded;
+
+    KitPlatform platform;
+    bool logAutoStart = true;  // for the next TorvelLog that wakes
+    // Moves on at each reset, so work that a worker hands back for an older kit is dropped.
+    uint64_t epoch = 0;
+};
+
+KitState& Kit();
+// Forgets the whole run state (services included) as a fresh process would start.
+void ResetKitForTests();
+
+}  // namespace TorvelSdk
