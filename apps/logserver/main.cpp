@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::cout << "logging server at " << server.BaseUrl() << ", writing " << options.jsonLines << std::endl;
+    std::cout << "logging server at " << server.BaseUrl() << ", writing " << options.jsonLines.string() << std::endl;
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
     return 0;
