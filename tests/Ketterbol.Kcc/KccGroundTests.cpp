@@ -136,6 +136,19 @@ TEST_F(Steps, NoClimbUnderALowCeiling) {
     }
 }
 
+TEST_F(Steps, ALowerCandidateThatFailsGivesWayToTheNextOne) {
+    // Candidates are tried lowest first. Under the step sweep lie the floor (at the sweep's very end) and a kerb
+    // inside the step's front; standing on either would put the capsule into the step, so both fail and the step's
+    // own top, tried last, is climbed.
+    for (float kerb : {0.1f, 0.2f}) {
+        SCOPED_TRACE(kerb);
+        Fresh();
+        Box({1.35f, kerb / 2, 0}, {0.3f, kerb, 40});
+        Character c = Walk(0.3f, StepHandlingMethod::Standard);
+        EXPECT_TRUE(Climbed(c, 0.3f)) << c.motor->TransientPosition().x << " " << c.motor->TransientPosition().y;
+    }
+}
+
 TEST_F(Steps, ADynamicBodyIsNeverClimbed) {
     Floor();
     Engine::BoxCollider& crate = Box({1.5f, 0.15f, 0}, {1, 0.3f, 4});
@@ -256,6 +269,52 @@ TEST_F(Walls, InsideCornerInTheAirKeepsOnlyTheVerticalPart) {
     EXPECT_LT(v.y, -5);
     EXPECT_NEAR(c.motor->TransientPosition().x, 1.5f, 0.011f);
     EXPECT_NEAR(c.motor->TransientPosition().z, 1.5f, 0.011f);
+}
+
+// A V whose two slopes rise from the line x = 0, y = 0 along z.
+class Valley : public KccScene {
+protected:
+    void Build(float degrees) {
+        for (float side : {1.0f, -1.0f}) {
+            const Quaternion tilt = Quaternion::Euler(0, 0, side * degrees);
+            Box(tilt * Vector3(0, -0.5f, 0), {60, 1, 60}, tilt);
+        }
+    }
+};
+
+TEST_F(Valley, ACharacterInAVOfSteepSlopesNeverClimbsOut) {
+    // Slopes steep enough that the test controller's constant push, which the game's air control would not make,
+    // cannot lift the character up a single slope; what is left to the motor is the pair.
+    struct Case { float degrees; Vector3 move; } cases[] = {
+        {75, {2, 0, 0}}, {75, {2, 0, 2}}, {75, {0, 0, 2}}, {80, {2, 0, 0}}, {80, {-2, 0, 2}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.degrees << " moving " << k.move.x << " " << k.move.z);
+        Fresh();
+        Build(k.degrees);
+        Character c = Spawn({0, 3, 0});
+        Step(80);
+        const Vector3 settled = c.motor->TransientPosition();
+        ASSERT_NEAR(settled.x, 0, 1e-3f);
+        c.controller->Move = k.move;
+        float highest = settled.y;
+        float widest = 0;
+        int stable = 0;
+        for (int i = 0; i < 100; ++i) {
+            Step();
+            const Vector3 p = c.motor->TransientPosition();
+            highest = std::max(highest, p.y);
+            widest = std::max(widest, std::fabs(p.x));
+            if (c.motor->GroundingStatus.IsStableOnGround) ++stable;
+        }
+        EXPECT_LT(highest, settled.y + 0.03f);
+        EXPECT_LT(widest, 0.03f);
+        EXPECT_EQ(stable, 0);
+        // Along the V's floor line it still gets on, though not at full speed: after a crease a further touch stops
+        // the rest of the move.
+        if (k.move.z != 0) EXPECT_GT(c.motor->TransientPosition().z, 2);
+        else EXPECT_LT((c.motor->TransientPosition() - settled).Magnitude(), 1e-3f);
+    }
 }
 
 TEST_F(Walls, PassingTheSweepLimitStopsTheCharacter) {
