@@ -135,6 +135,34 @@ TEST_F(Walking, TurnsTowardTheLookDirection) {
     }
 }
 
+TEST_F(Walking, TheUpDirectionTurnsAsTheAssetSays) {
+    struct Case {
+        const char* method;
+        bool onSlope;  // standing on a 20 degree slope; else falling with gravity along -x
+        Vector3 up;    // where the character's up ends
+    };
+    const Vector3 slopeNormal = Quaternion::Euler(0, 0, 20) * Vector3::Up();
+    for (Case k : {Case{"TowardsGroundSlopeAndGravity", true, slopeNormal}, Case{"TowardsGravity", true, Vector3::Up()},
+                   Case{"None", true, Vector3::Up()}, Case{"TowardsGroundSlopeAndGravity", false, {1, 0, 0}},
+                   Case{"TowardsGravity", false, {1, 0, 0}}, Case{"None", false, Vector3::Up()}}) {
+        Fresh();
+        Json values{{"_orientationBonusMethod", k.method}};
+        if (!k.onSlope) values["_gravity"] = {{"x", -30}, {"y", 0}, {"z", 0}};
+        Character c;
+        if (k.onSlope) {
+            Box({0, -0.5f, 0}, {40, 1, 40}).GetTransform().SetRotation(Quaternion::Euler(0, 0, 20));
+            c = Spawn({0, 0.1f, 0}, Config(values));
+        } else {
+            c = Spawn({0, 50, 0}, Config(values));
+        }
+        Step(60);
+        EXPECT_LT(Vector3::Angle(c.motor->CharacterUp(), k.up), 0.5f) << k.method << " " << k.onSlope;
+        if (k.onSlope) {
+            EXPECT_TRUE(c.motor->GroundingStatus.IsStableOnGround) << k.method;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- jumps
 
 using Jumping = ControllerScene;
