@@ -10,6 +10,8 @@
 #include <Engine/Platform/Random.h>
 #include <Engine/Scenes/SceneManager.h>
 
+#include "PlaceholderScenes.h"
+
 namespace {
 
 struct Options {
@@ -27,21 +29,6 @@ int Usage(const char* self) {
     std::fprintf(stderr, "usage: %s [--frames N] [--seed S] [--scene INDEX]\n", self);
     return 2;
 }
-
-// Deterministic per-seed motion until the game's own scenes take over the build list.
-class Spinner : public Engine::Behaviour {
-public:
-    explicit Spinner(float speed) : speed_(speed) {}
-
-protected:
-    void FixedUpdate() override {
-        GetTransform().Rotate(Engine::Vector3::Up(), speed_ * Engine::Time::DeltaTime());
-        GetTransform().Translate(Engine::Vector3(0, 0, 0.1f * Engine::Time::DeltaTime()));
-    }
-
-private:
-    float speed_;
-};
 
 }  // namespace
 
@@ -63,16 +50,8 @@ int main(int argc, char** argv) {
 
     Engine::Runtime runtime;
     Engine::Random::InitState(opt.seed);
-    auto demo = [](const char* name) {
-        return [name](Engine::Scene&) {
-            for (int i = 0; i < 8; ++i) {
-                Engine::GameObject& go = Engine::GameObject::Create(std::string(name) + "-" + std::to_string(i));
-                go.AddComponent<Spinner>(Engine::Random::Range(0.0f, 360.0f));
-            }
-        };
-    };
     auto& scenes = Engine::SceneManager::Current();
-    scenes.SetBuildList({{"SplashScene", demo("splash")}, {"Home", demo("home")}, {"Game", demo("game")}});
+    scenes.SetBuildList(Delve::PlaceholderBuildList());
     if (opt.scene < 0 || opt.scene >= scenes.SceneCountInBuildSettings()) return Usage(argv[0]);
     scenes.LoadSceneNow(opt.scene);
 

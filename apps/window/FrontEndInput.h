@@ -1,0 +1,90 @@
+#pragma once
+// The seam through which the window hands keyboard, mouse and touch input to the engine's input and UI
+// modules. Positions are in drawable pixels with the origin at the bottom left (the engine's screen
+// space); deltas follow the same axes.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <Engine/Math/Vector2.h>
+
+namespace Delve {
+
+enum class PointerPhase { Began, Moved, Ended, Cancelled };
+
+struct KeyEvent {
+    // Control-path style name ("a", "1", "space", "escape", "leftArrow", "leftShift", "f1"...), empty
+    // for keys without one; the scancode is always set.
+    std::string_view key;
+    int scancode = 0;
+    bool down = false;
+    bool repeat = false;
+};
+
+struct MouseButtonEvent {
+    int button = 0;  // 0 left, 1 right, 2 middle, then extra buttons
+    bool down = false;
+    int clicks = 1;
+    Engine::Vector2 position;
+};
+
+struct MouseMoveEvent {
+    Engine::Vector2 position;
+    Engine::Vector2 delta;
+};
+
+struct TouchEvent {
+    int64_t finger = 0;
+    PointerPhase phase = PointerPhase::Began;
+    Engine::Vector2 position;
+    Engine::Vector2 delta;
+    float pressure = 1.0f;
+};
+
+class FrontEndInput {
+public:
+    virtual ~FrontEndInput() = default;
+    // Once per frame, before that frame's events.
+    virtual void BeginFrame() {}
+    virtual void Key(const KeyEvent& e) { (void)e; }
+    virtual void Text(std::string_view utf8) { (void)utf8; }
+    virtual void MouseButton(const MouseButtonEvent& e) { (void)e; }
+    virtual void MouseMove(const MouseMoveEvent& e) { (void)e; }
+    // Wheel steps, y up.
+    virtual void MouseWheel(Engine::Vector2 delta) { (void)delta; }
+    virtual void Touch(const TouchEvent& e) { (void)e; }
+};
+
+// Forwards every call to each plugged-in sink, in the order they were added.
+class FrontEndInputHub final : public FrontEndInput {
+public:
+    void Add(FrontEndInput& sink) { sinks_.push_back(&sink); }
+    void Remove(FrontEndInput& sink) { std::erase(sinks_, &sink); }
+
+    void BeginFrame() override {
+        for (auto* s : sinks_) s->BeginFrame();
+    }
+    void Key(const KeyEvent& e) override {
+        for (auto* s : sinks_) s->Key(e);
+    }
+    void Text(std::string_view utf8) override {
+        for (auto* s : sinks_) s->Text(utf8);
+    }
+    void MouseButton(const MouseButtonEvent& e) override {
+        for (auto* s : sinks_) s->MouseButton(e);
+    }
+    void MouseMove(const MouseMoveEvent& e) override {
+        for (auto* s : sinks_) s->MouseMove(e);
+    }
+    void MouseWheel(Engine::Vector2 delta) override {
+        for (auto* s : sinks_) s->MouseWheel(delta);
+    }
+    void Touch(const TouchEvent& e) override {
+        for (auto* s : sinks_) s->Touch(e);
+    }
+
+private:
+    std::vector<FrontEndInput*> sinks_;
+};
+
+}  // namespace Delve

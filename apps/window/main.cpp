@@ -1,0 +1,201 @@
+// The game window: SDL2 with an OpenGL 3.3 core context, the real clock driving the runtime, window
+// events as application notices, input through FrontEndInput, and the render model drawn each frame.
+//
+//   delve [--scene INDEX] [--seed S] [--width W] [--height H] [--frames N] [--screenshot FILE.png]
+//
+// --frames stops after N frames; with --screenshot the N-th frame's back buffer is written as PNG, and the
+// frames run on a fixed 1/60 s clock so the picture is the same on every run.
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include <SDL.h>
+
+#include <Engine/Core/Core.h>
+#include <Engine/Platform/Random.h>
+#include <Engine/Render/RenderWorld.h>
+#include <Engine/Scenes/SceneManager.h>
+
+#include "AppNotices.h"
+#include "FrontEndInput.h"
+#include "GlApi.h"
+#include "GlRenderer.h"
+#include "SceneDressing.h"
+#include "Screenshot.h"
+#include "SdlEvents.h"
+
+namespace {
+
+struct Options {
+    long frames = -1;  // run until closed
+    int32_t seed = 1;
+    int scene = 0;
+    int width = 1280;
+    int height = 720;
+    std::string screenshot;
+};
+
+bool ParseNumber(std::string_view text, auto& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && ptr == text.data() + text.size();
+}
+
+int Usage(const char* self) {
+    std::fprintf(stderr,
+                 "usage: %s [--scene INDEX] [--seed S] [--width W] [--height H] [--frames N] [--screenshot FILE.png]\n",
+                 self);
+    return 2;
+}
+
+bool ParseOptions(int argc, char** argv, Options& opt) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (i + 1 >= argc) return false;
+        std::string_view value = argv[++i];
+        bool ok = false;
+        if (arg == "--frames")
+            ok = ParseNumber(value, opt.frames) && opt.frames >= 1;
+        else if (arg == "--seed")
+            ok = ParseNumber(value, opt.seed);
+        else if (arg == "--scene")
+            ok = ParseNumber(value, opt.scene);
+        else if (arg == "--width")
+            ok = ParseNumber(value, opt.width) && opt.width >= 1;
+        else if (arg == "--height")
+            ok = ParseNumber(value, opt.height) && opt.height >= 1;
+        else if (arg == "--screenshot")
+            ok = !(opt.screenshot = std::string(value)).empty();
+        if (!ok) return false;
+    }
+    if (!opt.screenshot.empty() && opt.frames < 1) opt.frames = 1;
+    return true;
+}
+
+// Owns the SDL window and its GL context.
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool es = false;
+
+    ~Window() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    bool Open(const Options& opt) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "delve: SDL: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        // Desktop core profile first; OpenGL ES 3.0 where that is all there is.
+        for (bool tryEs : {false, true}) {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, tryEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, tryEs ? 0 : 3);
+            window = SDL_CreateWindow("Delve", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.width, opt.height, flags);
+            if (window) context = SDL_GL_CreateContext(window);
+            if (context) {
+                es = tryEs;
+                break;
+            }
+            if (window) SDL_DestroyWindow(window);
+            window = nullptr;
+        }
+        if (!context) {
+            std::fprintf(stderr, "delve: no OpenGL 3.3 or OpenGL ES 3.0 context: %s\n", SDL_GetError());
+            return false;
+        }
+        const char* missing = nullptr;
+        if (!Delve::Gl::Load(SDL_GL_GetProcAddress, &missing)) {
+            std::fprintf(stderr, "delve: OpenGL entry point missing: %s\n", missing ? missing : "?");
+            return false;
+        }
+        // Screenshots run as fast as they can; play follows the display.
+        SDL_GL_SetSwapInterval(opt.screenshot.empty() ? 1 : 0);
+        return true;
+    }
+
+    Delve::WindowMetrics Metrics() const {
+        Delve::WindowMetrics m;
+        SDL_GetWindowSize(window, &m.windowWidth, &m.windowHeight);
+        SDL_GL_GetDrawableSize(window, &m.drawableWidth, &m.drawableHeight);
+        m.windowWidth = std::max(1, m.windowWidth);
+        m.windowHeight = std::max(1, m.windowHeight);
+        m.drawableWidth = std::max(1, m.drawableWidth);
+        m.drawableHeight = std::max(1, m.drawableHeight);
+        return m;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!ParseOptions(argc, argv, opt)) return Usage(argv[0]);
+
+    Window window;
+    if (!window.Open(opt)) return 1;
+
+    Engine::Runtime runtime;
+    Engine::Random::InitState(opt.seed);
+    auto& scenes = Engine::SceneManager::Current();
+    scenes.SetBuildList(Delve::PlaceholderBuildList(Delve::WindowSceneDressing()));
+    if (opt.scene < 0 || opt.scene >= scenes.SceneCountInBuildSettings()) return Usage(argv[0]);
+
+    Delve::GlRenderer renderer;
+    std::string error;
+    if (!renderer.Init(window.es, error)) {
+        std::fprintf(stderr, "delve: %s\n", error.c_str());
+        return 1;
+    }
+    auto& world = Engine::RenderWorld::Current();
+    Delve::WindowMetrics metrics = window.Metrics();
+    world.SetScreenSize(metrics.drawableWidth, metrics.drawableHeight);
+    scenes.LoadSceneNow(opt.scene);
+
+    // engine/Input and engine/Ui plug their sinks in here.
+    Delve::FrontEndInputHub input;
+    Delve::AppNotices notices(runtime);
+    Engine::RenderFrame frame;
+
+    const bool fixedClock = !opt.screenshot.empty();
+    const double tickSeconds = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    for (long f = 1;; ++f) {
+        metrics = window.Metrics();
+        input.BeginFrame();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Delve::TranslateEvent(e, metrics, input, notices);
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double delta = fixedClock ? 1.0 / 60.0 : static_cast<double>(now - last) * tickSeconds;
+        last = now;
+        world.SetScreenSize(metrics.drawableWidth, metrics.drawableHeight);
+        runtime.Frame(delta);  // delivers a posted quit, then tears the scenes down
+        if (runtime.HasQuit()) break;
+
+        world.Collect(frame);
+        renderer.Draw(frame);
+        if (opt.frames > 0 && f >= opt.frames) {
+            if (!opt.screenshot.empty()) {
+                auto pixels = renderer.ReadBackBuffer(frame.width, frame.height);
+                if (!Delve::WritePng(opt.screenshot, frame.width, frame.height, pixels)) {
+                    std::fprintf(stderr, "delve: cannot write %s\n", opt.screenshot.c_str());
+                    return 1;
+                }
+                std::printf("screenshot %s %dx%d after %ld frames\n", opt.screenshot.c_str(), frame.width,
+                            frame.height, f);
+            }
+            break;
+        }
+        SDL_GL_SwapWindow(window.window);
+    }
+    return 0;
+}
