@@ -1,0 +1,17 @@
+# Renders frames under a virtual display and checks the screenshot. Skips where there is no xvfb-run.
+find_program(XVFB_RUN xvfb-run)
+if(NOT XVFB_RUN)
+  message("SKIPPED: xvfb-run is not installed")
+  return()
+endif()
+file(REMOVE ${OUT})
+execute_process(COMMAND ${XVFB_RUN} -a ${WINDOW} --screenshot ${OUT} --frames 60 --width 320 --height 240
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "window failed (${rc}):\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${CHECK} ${OUT} 320 240 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "bad screenshot: ${out}${err}")
+endif()
+message("${out}")
