@@ -12,18 +12,6 @@
 namespace Ketterbol::SceneLoader {
 namespace {
 
-// The scene manager's operation seen as one the task library can await.
-class SceneLoadProgress final : public Engine::AsyncOperation {
-public:
-    explicit SceneLoadProgress(std::shared_ptr<Engine::SceneLoadOperation> operation)
-        : operation_(std::move(operation)) {}
-    float Progress() const override { return operation_->Progress(); }
-    bool IsDone() const override { return operation_->IsDone(); }
-
-private:
-    std::shared_ptr<Engine::SceneLoadOperation> operation_;
-};
-
 void LogFailure(std::string_view step) {
     Engine::Log::Exception(std::current_exception(), fmt::format("SceneLoader: {}", step));
 }
@@ -90,7 +78,7 @@ Engine::Task<bool> SceneLoader::LoadHeldScene(std::shared_ptr<Engine::SceneLoadO
     if (!operation) co_return false;
     activationStart_ = Engine::Time::UnscaledElapsed();
     operation->SetAllowSceneActivation(true);
-    std::shared_ptr<Engine::AsyncOperation> loading = std::make_shared<SceneLoadProgress>(operation);
+    std::shared_ptr<Engine::AsyncOperation> loading = operation;
     std::function<void(float)> onProgress = [this](float p) { ReportLoading(p); };
     co_await Engine::Await(loading, onProgress, token);
     if (operation->IsAbandoned()) {

@@ -15,6 +15,7 @@
 
 #include <Engine/Core/Runtime.h>
 #include <Engine/Core/Scene.h>
+#include <Engine/Tasks/Awaitables.h>
 
 namespace Engine {
 
@@ -24,10 +25,11 @@ struct SceneEntry {
     std::function<void(Scene&)> build;
 };
 
-class SceneLoadOperation {
+// Awaitable from a task: `co_await Await(op, onProgress, token)`.
+class SceneLoadOperation final : public AsyncOperation {
 public:
-    float Progress() const { return progress_; }
-    bool IsDone() const { return done_; }
+    float Progress() const override { return progress_; }
+    bool IsDone() const override { return done_; }
     bool IsAbandoned() const { return abandoned_; }
     bool AllowSceneActivation() const { return allowActivation_; }
     void SetAllowSceneActivation(bool allow) { allowActivation_ = allow; }
