@@ -1,0 +1,12 @@
+#pragma once
+#include <Engine/Ui/Canvas.h>
+#include <Engine/Ui/EventSystem.h>
+#include <Engine/Ui/Graphic.h>
+#include <Engine/Ui/Material.h>
+#include <Engine/Ui/RectTransform.h>
+#include <Engine/Ui/Screen.h>
+#include <Engine/Ui/ScrollRect.h>
+#include <Engine/Ui/Selectable.h>
+#include <Engine/Ui/Text.h>
+#include <Engine/Ui/Texture.h>
+#include <Engine/Ui/UiSystem.h>
