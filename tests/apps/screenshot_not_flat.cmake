@@ -5,7 +5,14 @@ if(NOT XVFB_RUN)
   return()
 endif()
 file(REMOVE ${OUT})
-execute_process(COMMAND ${XVFB_RUN} -a ${WINDOW} --screenshot ${OUT} --frames 60 --width 320 --height 240
+# Under the sanitizers, the system's GL driver and D-Bus leave allocations that the leak checker reports
+# at exit; memory and undefined-behaviour errors still stop the run.
+set(asan_options "$ENV{ASAN_OPTIONS}")
+if(asan_options)
+  string(APPEND asan_options ":")
+endif()
+string(APPEND asan_options "detect_leaks=0")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "ASAN_OPTIONS=${asan_options}" ${XVFB_RUN} -a ${WINDOW} --screenshot ${OUT} --frames 60 --width 320 --height 240
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "window failed (${rc}):\n${out}\n${err}")

@@ -130,7 +130,8 @@ void RenderWorld::Collect(RenderFrame& out) const {
         if (const Light* l = ref.Get(); l && l->Type() == LightType::Directional)
             out.lights.push_back({l->Direction().Normalized(), l->GetColor(), l->Intensity()});
 
-    std::vector<const Camera*> cameras;
+    std::vector<const Camera*>& cameras = out.sortedCameras;
+    cameras.clear();
     for (const auto& ref : cameras_)
         if (const Camera* c = ref.Get()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),

@@ -59,6 +59,8 @@ struct RenderFrame {
     // Camera-facing strips baked for line renderers this frame (reused between frames).
     std::deque<Mesh> lineMeshes;
     std::size_t lineMeshesUsed = 0;
+    // Scratch kept between frames so collecting allocates nothing in steady play.
+    std::vector<const Camera*> sortedCameras;
 };
 
 class RenderWorld final : public RuntimeService {
