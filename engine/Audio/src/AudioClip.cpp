@@ -20,8 +20,12 @@ namespace {
 
 std::atomic<uint64_t> g_nextClipId{1};
 
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -30,7 +34,9 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 int16_t FromFloat(float f) {
     if (!(f == f)) return 0;  // NaN
@@ -61,10 +67,13 @@ std::string ReadFormat(const uint8_t* p, uint32_t size, Format& f) {
         if (size < 40) return "the extensible 'fmt ' chunk is too short";
         f.tag = U16(p + 24);  // the sub-format GUID starts with the plain format tag
     }
-    if (f.tag != kFormatPcm && f.tag != kFormatFloat) return fmt::format("format {} is not PCM or float", f.tag);
-    const bool bitsOk = f.tag == kFormatFloat ? f.bits == 32 : (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
+    if (f.tag != kFormatPcm && f.tag != kFormatFloat)
+        return fmt::format("format {} is not PCM or float", f.tag);
+    const bool bitsOk =
+        f.tag == kFormatFloat ? f.bits == 32 : (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
     if (!bitsOk) return fmt::format("{} bits per sample are not supported", f.bits);
-    if (f.channels < 1 || f.channels > 2) return fmt::format("{} channels (1 or 2 are supported)", f.channels);
+    if (f.channels < 1 || f.channels > 2)
+        return fmt::format("{} channels (1 or 2 are supported)", f.channels);
     if (f.rate == 0) return "the sample rate is 0";
     if (f.blockAlign != f.channels * f.bits / 8) return "the block size does not match the sample format";
     return {};
@@ -72,9 +81,12 @@ std::string ReadFormat(const uint8_t* p, uint32_t size, Format& f) {
 
 int16_t Decode(const uint8_t* p, const Format& f) {
     switch (f.bits) {
-        case 8: return static_cast<int16_t>((static_cast<int>(p[0]) - 128) << 8);
-        case 16: return static_cast<int16_t>(U16(p));
-        case 24: return static_cast<int16_t>(U16(p + 1));
+        case 8:
+            return static_cast<int16_t>((static_cast<int>(p[0]) - 128) << 8);
+        case 16:
+            return static_cast<int16_t>(U16(p));
+        case 24:
+            return static_cast<int16_t>(U16(p + 1));
         default:
             if (f.tag == kFormatFloat) {
                 float v;
@@ -88,16 +100,21 @@ int16_t Decode(const uint8_t* p, const Format& f) {
 
 // Resource paths stay below the root.
 bool SafeResourcePath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find_first_of(std::string_view("\\\0", 2)) != std::string_view::npos)
+    if (path.empty() || path.front() == '/' ||
+        path.find_first_of(std::string_view("\\\0", 2)) != std::string_view::npos)
         return false;
     const std::filesystem::path parts(path);
-    return std::none_of(parts.begin(), parts.end(), [](const std::filesystem::path& part) { return part == ".."; });
+    return std::none_of(parts.begin(), parts.end(),
+                        [](const std::filesystem::path& part) { return part == ".."; });
 }
 
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> samples)
-    : name_(std::move(name)), channels_(channels), frequency_(frequency), samples_(std::move(samples)),
+    : name_(std::move(name)),
+      channels_(channels),
+      frequency_(frequency),
+      samples_(std::move(samples)),
       id_(g_nextClipId++) {}
 
 std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
@@ -106,7 +123,8 @@ std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, int channel
     if (frequency <= 0) throw std::invalid_argument("AudioClip: the frequency must be positive");
     if (samples.size() % static_cast<std::size_t>(channels) != 0)
         throw std::invalid_argument("AudioClip: the samples are not whole frames");
-    return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), channels, frequency, std::move(samples)));
+    return std::shared_ptr<const AudioClip>(
+        new AudioClip(std::move(name), channels, frequency, std::move(samples)));
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Tone(std::string name, float hertz, float seconds, int frequency,
@@ -114,7 +132,8 @@ std::shared_ptr<const AudioClip> AudioClip::Tone(std::string name, float hertz, 
     const auto count = static_cast<std::size_t>(std::max(0.0, std::round(double(seconds) * frequency)));
     std::vector<int16_t> samples(count);
     const double step = 2.0 * M_PI * hertz / frequency;
-    for (std::size_t i = 0; i < count; ++i) samples[i] = FromFloat(static_cast<float>(amplitude * std::sin(step * double(i))));
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = FromFloat(static_cast<float>(amplitude * std::sin(step * double(i))));
     return Create(std::move(name), 1, frequency, std::move(samples));
 }
 
@@ -128,7 +147,8 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::span<const uint8_t> byt
         if (error) *error = std::move(reason);
         return nullptr;
     };
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return fail("not a RIFF/WAVE file");
     Format format;
     bool haveFormat = false;
@@ -141,10 +161,12 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::span<const uint8_t> byt
         const std::size_t room = bytes.size() - at - 8;
         const bool isData = std::memcmp(chunk, "data", 4) == 0;
         // A data chunk cut short (a truncated download) keeps what is there; others must be whole.
-        if (size > room && !isData) return fail(fmt::format("the '{}' chunk runs past the end of the file",
-                                                            std::string_view(reinterpret_cast<const char*>(chunk), 4)));
+        if (size > room && !isData)
+            return fail(fmt::format("the '{}' chunk runs past the end of the file",
+                                    std::string_view(reinterpret_cast<const char*>(chunk), 4)));
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (std::string reason = ReadFormat(chunk + 8, size, format); !reason.empty()) return fail(reason);
+            if (std::string reason = ReadFormat(chunk + 8, size, format); !reason.empty())
+                return fail(reason);
             haveFormat = true;
         } else if (isData) {
             data = chunk + 8;

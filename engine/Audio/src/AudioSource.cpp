@@ -30,8 +30,8 @@ VoiceParams AudioSource::Params(float volumeScale) const {
     const AudioSystem* system = System();
     if (!system || spatialBlend_ <= 0) return p;  // flat: straight ahead
     const Vector3 ahead{0, 0, 1};
-    const Vector3 rel =
-        Quaternion::Inverse(system->ListenerRotation()) * (GetTransform().Position() - system->ListenerPosition());
+    const Vector3 rel = Quaternion::Inverse(system->ListenerRotation()) *
+                        (GetTransform().Position() - system->ListenerPosition());
     const Vector3 dir = rel.SqrMagnitude() > 0 ? rel.Normalized() : ahead;
     const Vector3 blended = Vector3::Lerp(ahead, dir, spatialBlend_);
     p.direction = blended.SqrMagnitude() > 1e-12f ? blended.Normalized() : ahead;
@@ -44,8 +44,8 @@ float AudioSource::EffectiveVolume() const {
     if (spatialBlend_ > 0) {
         const AudioSystem* system = System();
         const Vector3 listener = system ? system->ListenerPosition() : Vector3{};
-        rolloff = Audio::LogarithmicRolloff(Vector3::Distance(GetTransform().Position(), listener), minDistance_,
-                                            maxDistance_);
+        rolloff = Audio::LogarithmicRolloff(Vector3::Distance(GetTransform().Position(), listener),
+                                            minDistance_, maxDistance_);
     }
     return volume_ * (1 + (rolloff - 1) * spatialBlend_);
 }
@@ -60,7 +60,8 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
 
 double AudioSource::Time() const {
     AudioSystem* system = System();
-    if (system && voice_ && system->Backend().State(voice_) != VoiceState::Stopped) return system->Backend().Offset(voice_);
+    if (system && voice_ && system->Backend().State(voice_) != VoiceState::Stopped)
+        return system->Backend().Offset(voice_);
     return startTime_;
 }
 
@@ -104,7 +105,8 @@ void AudioSource::SetMute(bool mute) {
 
 void AudioSource::Play() {
     if (!IsActiveAndEnabled()) {
-        Log::Warning("AudioSource '{}': cannot play while the object is inactive or the source disabled", Name());
+        Log::Warning("AudioSource '{}': cannot play while the object is inactive or the source disabled",
+                     Name());
         return;
     }
     AudioSystem& system = Runtime::Current().Service<AudioSystem>();
@@ -121,7 +123,8 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
     if (!IsActiveAndEnabled()) {
-        Log::Warning("AudioSource '{}': cannot play while the object is inactive or the source disabled", Name());
+        Log::Warning("AudioSource '{}': cannot play while the object is inactive or the source disabled",
+                     Name());
         return;
     }
     if (!clip) return;
@@ -204,11 +207,17 @@ void AudioSource::ReleaseVoices() {
     oneShots_.clear();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { ReleaseVoices(); }
+void AudioSource::OnDestroy() {
+    ReleaseVoices();
+}
 
-void AudioListener::OnEnable() { Runtime::Current().Service<AudioSystem>().AddListener(*this); }
+void AudioListener::OnEnable() {
+    Runtime::Current().Service<AudioSystem>().AddListener(*this);
+}
 
 void AudioListener::OnDisable() {
     if (Runtime* rt = Runtime::TryCurrent())

@@ -43,7 +43,9 @@ AudioBackend& AudioSystem::Backend() {
     return *backend_;
 }
 
-void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = std::move(backend);
+}
 
 AudioListener* AudioSystem::Listener() const {
     for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it)
@@ -71,8 +73,8 @@ void AudioSystem::AddListener(AudioListener& listener) {
     std::erase_if(listeners_, [](const Ref<AudioListener>& l) { return !l; });
     if (listeners_.size() > 1 && !warnedListeners_) {
         warnedListeners_ = true;
-        Log::Warning("There are {} audio listeners enabled; the last one enabled ('{}') is used", listeners_.size(),
-                     listener.Name());
+        Log::Warning("There are {} audio listeners enabled; the last one enabled ('{}') is used",
+                     listeners_.size(), listener.Name());
     }
 }
 

@@ -45,7 +45,9 @@ VoiceId NullAudioBackend::CreateVoice() {
     return id;
 }
 
-void NullAudioBackend::DestroyVoice(VoiceId voice) { voices_.erase(voice); }
+void NullAudioBackend::DestroyVoice(VoiceId voice) {
+    voices_.erase(voice);
+}
 
 void NullAudioBackend::Play(VoiceId voice, std::shared_ptr<const AudioClip> clip, double offset) {
     Voice* v = Find(voice);

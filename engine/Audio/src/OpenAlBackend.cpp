@@ -64,7 +64,9 @@ OpenAlBackend::OpenAlBackend(NullAudioBackend::Clock fallbackClock) : clock_(std
 
 OpenAlBackend::~OpenAlBackend() = default;
 
-std::string_view OpenAlBackend::Name() const { return fallback_ ? "null (no audio device)" : "openal"; }
+std::string_view OpenAlBackend::Name() const {
+    return fallback_ ? "null (no audio device)" : "openal";
+}
 
 OpenAlBackend::Device* OpenAlBackend::Open() {
     if (tried_) return device_.get();
@@ -139,7 +141,8 @@ void OpenAlBackend::Resume(VoiceId voice) {
 void OpenAlBackend::Seek(VoiceId voice, double offset) {
     if (fallback_) return fallback_->Seek(voice, offset);
     Device::Voice* v = device_ ? device_->Find(voice) : nullptr;
-    if (v && v->clip) alSourcef(v->source, AL_SEC_OFFSET, static_cast<ALfloat>(std::clamp(offset, 0.0, v->clip->Length())));
+    if (v && v->clip)
+        alSourcef(v->source, AL_SEC_OFFSET, static_cast<ALfloat>(std::clamp(offset, 0.0, v->clip->Length())));
 }
 
 void OpenAlBackend::SetParams(VoiceId voice, const VoiceParams& p) {

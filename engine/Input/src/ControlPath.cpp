@@ -1,8 +1,8 @@
 #include <Engine/Input/ControlPath.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,8 +28,12 @@ struct ControlDef {
     int arg = 0;
 };
 
-Vector2 Button(bool down) { return {down ? 1.0f : 0.0f, 0.0f}; }
-bool Down(Vector2 v) { return v.x >= 0.5f; }
+Vector2 Button(bool down) {
+    return {down ? 1.0f : 0.0f, 0.0f};
+}
+bool Down(Vector2 v) {
+    return v.x >= 0.5f;
+}
 
 // The pointer reads the touch while a finger is down, the mouse otherwise.
 Vector2 PointerPosition() {
@@ -43,15 +47,18 @@ const std::vector<ControlDef>& Table() {
         for (int k = 0; k < static_cast<int>(Key::Count); ++k)
             t.push_back({"keyboard", std::string(KeyName(static_cast<Key>(k))), ControlType::Button,
                          [](int a) { return Button(Keyboard::Current().IsKeyDown(static_cast<Key>(a))); },
-                         [](int a, Vector2 v) { Keyboard::Current().SetKey(static_cast<Key>(a), Down(v)); }, k});
+                         [](int a, Vector2 v) { Keyboard::Current().SetKey(static_cast<Key>(a), Down(v)); },
+                         k});
 
         const auto mouseButton = [&t](const char* name, MouseButton b) {
-            t.push_back({"mouse", name, ControlType::Button,
-                         [](int a) { return Button(Mouse::Current().IsButtonDown(static_cast<MouseButton>(a))); },
-                         [](int a, Vector2 v) { Mouse::Current().SetButton(static_cast<MouseButton>(a), Down(v)); },
-                         static_cast<int>(b)});
+            t.push_back(
+                {"mouse", name, ControlType::Button,
+                 [](int a) { return Button(Mouse::Current().IsButtonDown(static_cast<MouseButton>(a))); },
+                 [](int a, Vector2 v) { Mouse::Current().SetButton(static_cast<MouseButton>(a), Down(v)); },
+                 static_cast<int>(b)});
         };
-        t.push_back({"mouse", "position", ControlType::Vector2, [](int) { return Mouse::Current().Position(); },
+        t.push_back({"mouse", "position", ControlType::Vector2,
+                     [](int) { return Mouse::Current().Position(); },
                      [](int, Vector2 v) { Mouse::Current().SetPosition(v); }});
         t.push_back({"mouse", "delta", ControlType::Vector2, [](int) { return Mouse::Current().Delta(); },
                      [](int, Vector2 v) { ControlAccess::SetMouseDelta(v); }});
@@ -89,7 +96,8 @@ const std::vector<ControlDef>& Table() {
                      },
                      [](int, Vector2 v) { Mouse::Current().SetButton(MouseButton::Left, Down(v)); }});
 
-        t.push_back({"gamepad", "leftStick", ControlType::Vector2, [](int) { return Gamepad::Current().LeftStick(); },
+        t.push_back({"gamepad", "leftStick", ControlType::Vector2,
+                     [](int) { return Gamepad::Current().LeftStick(); },
                      [](int, Vector2 v) { Gamepad::Current().SetLeftStick(v); }});
         t.push_back({"gamepad", "rightStick", ControlType::Vector2,
                      [](int) { return Gamepad::Current().RightStick(); },
@@ -97,23 +105,35 @@ const std::vector<ControlDef>& Table() {
         t.push_back({"gamepad", "dpad", ControlType::Vector2, [](int) { return Gamepad::Current().Dpad(); },
                      [](int, Vector2 v) { Gamepad::Current().SetDpad(v); }});
         t.push_back({"gamepad", "leftTrigger", ControlType::Axis,
-                     [](int) { return Vector2{Gamepad::Current().LeftTrigger(), 0}; },
+                     [](int) {
+                         return Vector2{Gamepad::Current().LeftTrigger(), 0};
+                     },
                      [](int, Vector2 v) { Gamepad::Current().SetLeftTrigger(v.x); }});
         t.push_back({"gamepad", "rightTrigger", ControlType::Axis,
-                     [](int) { return Vector2{Gamepad::Current().RightTrigger(), 0}; },
+                     [](int) {
+                         return Vector2{Gamepad::Current().RightTrigger(), 0};
+                     },
                      [](int, Vector2 v) { Gamepad::Current().SetRightTrigger(v.x); }});
         const std::pair<const char*, GamepadButton> buttons[] = {
-            {"buttonSouth", GamepadButton::South},         {"buttonEast", GamepadButton::East},
-            {"buttonWest", GamepadButton::West},           {"buttonNorth", GamepadButton::North},
-            {"start", GamepadButton::Start},               {"select", GamepadButton::Select},
-            {"leftShoulder", GamepadButton::LeftShoulder}, {"rightShoulder", GamepadButton::RightShoulder},
-            {"leftStickPress", GamepadButton::LeftStickPress}, {"rightStickPress", GamepadButton::RightStickPress},
+            {"buttonSouth", GamepadButton::South},
+            {"buttonEast", GamepadButton::East},
+            {"buttonWest", GamepadButton::West},
+            {"buttonNorth", GamepadButton::North},
+            {"start", GamepadButton::Start},
+            {"select", GamepadButton::Select},
+            {"leftShoulder", GamepadButton::LeftShoulder},
+            {"rightShoulder", GamepadButton::RightShoulder},
+            {"leftStickPress", GamepadButton::LeftStickPress},
+            {"rightStickPress", GamepadButton::RightStickPress},
         };
         for (const auto& [name, b] : buttons)
-            t.push_back({"gamepad", name, ControlType::Button,
-                         [](int a) { return Button(Gamepad::Current().IsButtonDown(static_cast<GamepadButton>(a))); },
-                         [](int a, Vector2 v) { Gamepad::Current().SetButton(static_cast<GamepadButton>(a), Down(v)); },
-                         static_cast<int>(b)});
+            t.push_back(
+                {"gamepad", name, ControlType::Button,
+                 [](int a) { return Button(Gamepad::Current().IsButtonDown(static_cast<GamepadButton>(a))); },
+                 [](int a, Vector2 v) {
+                     Gamepad::Current().SetButton(static_cast<GamepadButton>(a), Down(v));
+                 },
+                 static_cast<int>(b)});
         return t;
     }();
     return table;
@@ -121,7 +141,8 @@ const std::vector<ControlDef>& Table() {
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 

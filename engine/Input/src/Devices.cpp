@@ -5,17 +5,24 @@ namespace Engine {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kKeyNames = {
-    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
-    "v", "w", "x", "y", "z", "digit0", "digit1", "digit2", "digit3", "digit4", "digit5", "digit6", "digit7",
-    "digit8", "digit9", "space", "escape", "enter", "tab", "backspace", "leftShift", "rightShift", "leftCtrl",
-    "rightCtrl", "upArrow", "downArrow", "leftArrow", "rightArrow",
+    "a",          "b",        "c",         "d",       "e",         "f",         "g",
+    "h",          "i",        "j",         "k",       "l",         "m",         "n",
+    "o",          "p",        "q",         "r",       "s",         "t",         "u",
+    "v",          "w",        "x",         "y",       "z",         "digit0",    "digit1",
+    "digit2",     "digit3",   "digit4",    "digit5",  "digit6",    "digit7",    "digit8",
+    "digit9",     "space",    "escape",    "enter",   "tab",       "backspace", "leftShift",
+    "rightShift", "leftCtrl", "rightCtrl", "upArrow", "downArrow", "leftArrow", "rightArrow",
 };
 
-std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+std::size_t Index(Key key) {
+    return static_cast<std::size_t>(key);
+}
 
 }  // namespace
 
-std::string_view KeyName(Key key) { return Index(key) < kKeyNames.size() ? kKeyNames[Index(key)] : ""; }
+std::string_view KeyName(Key key) {
+    return Index(key) < kKeyNames.size() ? kKeyNames[Index(key)] : "";
+}
 
 std::optional<Key> KeyFromName(std::string_view name) {
     for (std::size_t i = 0; i < kKeyNames.size(); ++i)
@@ -32,17 +39,25 @@ void Keyboard::SetKey(Key key, bool down) {
     if (Index(key) < down_.size()) down_[Index(key)] = down;
 }
 
-bool Keyboard::IsKeyDown(Key key) const { return Index(key) < down_.size() && down_[Index(key)]; }
+bool Keyboard::IsKeyDown(Key key) const {
+    return Index(key) < down_.size() && down_[Index(key)];
+}
 
-void Keyboard::ReleaseAll() { down_.fill(false); }
+void Keyboard::ReleaseAll() {
+    down_.fill(false);
+}
 
 Mouse& Mouse::Current() {
     static Mouse mouse;
     return mouse;
 }
 
-void Mouse::AddDelta(Vector2 d) { pendingDelta_ = pendingDelta_ + d; }
-void Mouse::AddScroll(Vector2 s) { pendingScroll_ = pendingScroll_ + s; }
+void Mouse::AddDelta(Vector2 d) {
+    pendingDelta_ = pendingDelta_ + d;
+}
+void Mouse::AddScroll(Vector2 s) {
+    pendingScroll_ = pendingScroll_ + s;
+}
 
 Touchscreen& Touchscreen::Current() {
     static Touchscreen touch;
@@ -59,7 +74,9 @@ void Touchscreen::Move(Vector2 position) {
     position_ = position;
 }
 
-void Touchscreen::Release() { pressed_ = false; }
+void Touchscreen::Release() {
+    pressed_ = false;
+}
 
 Gamepad& Gamepad::Current() {
     static Gamepad pad;

@@ -168,7 +168,8 @@ void InputAction::Sample(uint64_t update) {
 }
 
 InputAction& InputActionMap::AddAction(std::string name, InputActionType type) {
-    if (FindAction(name)) throw std::invalid_argument(fmt::format("The map '{}' already has an action '{}'", name_, name));
+    if (FindAction(name))
+        throw std::invalid_argument(fmt::format("The map '{}' already has an action '{}'", name_, name));
     actions_.push_back(std::make_unique<InputAction>(std::move(name), type));
     return *actions_.back();
 }
@@ -192,7 +193,8 @@ void InputActionMap::Disable() {
     for (InputAction* a : Actions()) a->Disable();
 }
 bool InputActionMap::Enabled() const {
-    return !actions_.empty() && std::all_of(actions_.begin(), actions_.end(), [](const auto& a) { return a->Enabled(); });
+    return !actions_.empty() &&
+           std::all_of(actions_.begin(), actions_.end(), [](const auto& a) { return a->Enabled(); });
 }
 
 InputActionMap& InputActionAsset::AddMap(std::string name) {
@@ -231,7 +233,8 @@ void InputActionAsset::Disable() {
     for (InputActionMap* m : Maps()) m->Disable();
 }
 bool InputActionAsset::Enabled() const {
-    return !maps_.empty() && std::all_of(maps_.begin(), maps_.end(), [](const auto& m) { return m->Enabled(); });
+    return !maps_.empty() &&
+           std::all_of(maps_.begin(), maps_.end(), [](const auto& m) { return m->Enabled(); });
 }
 
 std::shared_ptr<InputActionAsset> InputActionAsset::CreateGameControls() {
@@ -239,12 +242,17 @@ std::shared_ptr<InputActionAsset> InputActionAsset::CreateGameControls() {
     InputActionMap& player = asset->AddMap("Player");
     player.AddAction("Move", InputActionType::Value)
         .AddWasd()
-        .AddComposite2D("<Keyboard>/upArrow", "<Keyboard>/downArrow", "<Keyboard>/leftArrow", "<Keyboard>/rightArrow")
+        .AddComposite2D("<Keyboard>/upArrow", "<Keyboard>/downArrow", "<Keyboard>/leftArrow",
+                        "<Keyboard>/rightArrow")
         .AddBinding("<Gamepad>/leftStick");
     player.AddAction("Look", InputActionType::Value).AddBinding("<Gamepad>/rightStick");
-    player.AddAction("Jump", InputActionType::Button).AddBinding("<Keyboard>/space").AddBinding("<Gamepad>/buttonSouth");
+    player.AddAction("Jump", InputActionType::Button)
+        .AddBinding("<Keyboard>/space")
+        .AddBinding("<Gamepad>/buttonSouth");
     InputActionMap& ui = asset->AddMap("UI");
-    ui.AddAction("Back", InputActionType::Button).AddBinding("<Keyboard>/escape").AddBinding("<Gamepad>/select");
+    ui.AddAction("Back", InputActionType::Button)
+        .AddBinding("<Keyboard>/escape")
+        .AddBinding("<Gamepad>/select");
     return asset;
 }
 

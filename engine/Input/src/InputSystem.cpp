@@ -76,7 +76,9 @@ void InputSystem::Update() {
     std::erase(actions_, nullptr);
 }
 
-void InputSystem::Attach(Runtime& runtime) { runtime.Service<InputRuntimeHook>().Ensure(); }
+void InputSystem::Attach(Runtime& runtime) {
+    runtime.Service<InputRuntimeHook>().Ensure();
+}
 
 void InputSystem::ResetDevices() {
     Keyboard::Current() = Keyboard{};
@@ -85,7 +87,9 @@ void InputSystem::ResetDevices() {
     Gamepad::Current() = Gamepad{};
 }
 
-void InputSystem::Register(InputAction* action) { actions_.push_back(action); }
+void InputSystem::Register(InputAction* action) {
+    actions_.push_back(action);
+}
 
 void InputSystem::Unregister(InputAction* action) {
     auto it = std::find(actions_.begin(), actions_.end(), action);

@@ -9,7 +9,8 @@ void OnScreenControl::SetControlPath(std::string_view path) {
     written_ = false;
     path_ = std::string(path);
     control_ = InputControl::Parse(path);
-    if (!control_ && !path.empty()) Log::Error("On-screen control '{}': '{}' is not a known control path", Name(), path);
+    if (!control_ && !path.empty())
+        Log::Error("On-screen control '{}': '{}' is not a known control path", Name(), path);
 }
 
 void OnScreenControl::SendValueToControl(Vector2 value) {

@@ -18,17 +18,25 @@ BridgeState& State() {
 
 }  // namespace
 
-bool IsAndroid() { return State().android; }
+bool IsAndroid() {
+    return State().android;
+}
 
-Vibrator& GetVibrator() { return *State().vibrator; }
+Vibrator& GetVibrator() {
+    return *State().vibrator;
+}
 
-void Vibrate() { State().vibrator->VibrateDefault(); }
+void Vibrate() {
+    State().vibrator->VibrateDefault();
+}
 
 void InstallForTests(std::shared_ptr<Vibrator> vibrator, bool isAndroid) {
     State().vibrator = vibrator ? std::move(vibrator) : std::make_shared<NullVibrator>();
     State().android = isAndroid;
 }
 
-void ResetForTests() { InstallForTests(nullptr, false); }
+void ResetForTests() {
+    InstallForTests(nullptr, false);
+}
 
 }  // namespace Engine::PlatformBridge

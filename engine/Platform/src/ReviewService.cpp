@@ -32,7 +32,7 @@ void Answer(CompletionSource<T>& source, const FakeReviewService::Outcome& outco
 // Counts frames on the frame loop, then answers; the source may have been cancelled meanwhile.
 template <class T>
 Task<> AnswerLater(CompletionSource<T> source, FakeReviewService::Outcome outcome, T value,
-                    std::shared_ptr<int> pending) {
+                   std::shared_ptr<int> pending) {
     for (int i = 0; i < outcome.delayFrames; ++i) co_await NextFrame();
     --*pending;
     Answer(source, outcome, std::move(value));
@@ -48,7 +48,7 @@ FakeReviewService::Outcome Next(std::deque<FakeReviewService::Outcome>& queue,
 
 template <class T>
 Task<T> Deliver(const CancellationToken& token, const FakeReviewService::Outcome& outcome, T value,
-               const std::shared_ptr<int>& pending) {
+                const std::shared_ptr<int>& pending) {
     CompletionSource<T> source = Cancellable<T>(token);
     Task<T> task = source.GetTask();
     if (outcome.delayFrames <= 0) {

@@ -26,7 +26,9 @@ UrlOpener::Recorder*& CurrentRecorder() {
     return recorder;
 }
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 bool SpawnOpener(const std::string& url) {
     // argv is the opener and the link as one word; there is no shell to parse it.
@@ -70,7 +72,9 @@ UrlOpener::Handler UrlOpener::SetWindowHandler(Handler handler) {
 }
 
 UrlOpener::Recorder::Recorder() : previous_(std::exchange(CurrentRecorder(), this)) {}
-UrlOpener::Recorder::~Recorder() { CurrentRecorder() = previous_; }
+UrlOpener::Recorder::~Recorder() {
+    CurrentRecorder() = previous_;
+}
 
 bool Application::OpenURL(std::string_view url) {
     if (!UrlOpener::IsAcceptable(url)) {

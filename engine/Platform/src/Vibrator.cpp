@@ -37,9 +37,11 @@ VibrationEffect VibrationEffect::CreateWaveform(std::vector<int64_t> timings, st
 namespace {
 
 std::string Describe(const VibrationEffect& e) {
-    if (e.kind == VibrationEffect::Kind::OneShot) return fmt::format("oneShot({},{})", e.milliseconds, e.amplitude);
+    if (e.kind == VibrationEffect::Kind::OneShot)
+        return fmt::format("oneShot({},{})", e.milliseconds, e.amplitude);
     if (e.amplitudes.empty()) return fmt::format("waveform([{}],{})", fmt::join(e.timings, ","), e.repeat);
-    return fmt::format("waveform([{}],[{}],{})", fmt::join(e.timings, ","), fmt::join(e.amplitudes, ","), e.repeat);
+    return fmt::format("waveform([{}],[{}],{})", fmt::join(e.timings, ","), fmt::join(e.amplitudes, ","),
+                       e.repeat);
 }
 
 std::string Describe(std::span<const int64_t> pattern, int repeat) {
@@ -53,10 +55,18 @@ void DebugLine(const std::string& what) {
 
 }  // namespace
 
-void NullVibrator::Vibrate(int64_t milliseconds) { DebugLine(fmt::format("vibrate({})", milliseconds)); }
-void NullVibrator::Vibrate(std::span<const int64_t> pattern, int repeat) { DebugLine(Describe(pattern, repeat)); }
-void NullVibrator::Vibrate(const VibrationEffect& effect) { DebugLine(Describe(effect)); }
-void NullVibrator::VibrateDefault() { DebugLine("default"); }
+void NullVibrator::Vibrate(int64_t milliseconds) {
+    DebugLine(fmt::format("vibrate({})", milliseconds));
+}
+void NullVibrator::Vibrate(std::span<const int64_t> pattern, int repeat) {
+    DebugLine(Describe(pattern, repeat));
+}
+void NullVibrator::Vibrate(const VibrationEffect& effect) {
+    DebugLine(Describe(effect));
+}
+void NullVibrator::VibrateDefault() {
+    DebugLine("default");
+}
 
 void FakeVibrator::FailNext(std::string call, std::string message) {
     failures_.push_back({std::move(call), std::move(message)});
@@ -102,10 +112,20 @@ int FakeVibrator::DefaultAmplitude() {
     Record("defaultAmplitude");
     return defaultAmplitude;
 }
-void FakeVibrator::Cancel() { Record("cancel"); }
-void FakeVibrator::Vibrate(int64_t milliseconds) { Record(fmt::format("vibrate({})", milliseconds)); }
-void FakeVibrator::Vibrate(std::span<const int64_t> pattern, int repeat) { Record(Describe(pattern, repeat)); }
-void FakeVibrator::Vibrate(const VibrationEffect& effect) { Record(Describe(effect)); }
-void FakeVibrator::VibrateDefault() { Record("default"); }
+void FakeVibrator::Cancel() {
+    Record("cancel");
+}
+void FakeVibrator::Vibrate(int64_t milliseconds) {
+    Record(fmt::format("vibrate({})", milliseconds));
+}
+void FakeVibrator::Vibrate(std::span<const int64_t> pattern, int repeat) {
+    Record(Describe(pattern, repeat));
+}
+void FakeVibrator::Vibrate(const VibrationEffect& effect) {
+    Record(Describe(effect));
+}
+void FakeVibrator::VibrateDefault() {
+    Record("default");
+}
 
 }  // namespace Engine

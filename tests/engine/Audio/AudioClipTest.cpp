@@ -22,7 +22,9 @@ using Bytes = std::vector<uint8_t>;
 void Put(Bytes& b, uint32_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void Tag(Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
+void Tag(Bytes& b, const char* t) {
+    b.insert(b.end(), t, t + 4);
+}
 
 // A WAV image with the given format fields and raw sample bytes.
 Bytes Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, const Bytes& data) {
@@ -124,8 +126,8 @@ TEST(AudioClipTest, LoadsByResourcePathBelowTheRootOnly) {
     const fs::path root = fs::temp_directory_path() / ("kt-audio-" + std::to_string(::getpid()));
     fs::create_directories(root / "Audio");
     const Bytes wav = AudioClip::Tone("click", 1000, 0.1f, 8000)->ToWav();
-    std::ofstream(root / "Audio" / "click.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
-                                                                       static_cast<std::streamsize>(wav.size()));
+    std::ofstream(root / "Audio" / "click.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
     std::ofstream(root / "Audio" / "broken.wav") << "not a sound";
     Resources::SetRoot(root);
 
@@ -134,7 +136,8 @@ TEST(AudioClipTest, LoadsByResourcePathBelowTheRootOnly) {
     EXPECT_EQ(clip->Name(), "click");
     EXPECT_EQ(clip->SampleCount(), 800);
     EXPECT_TRUE(AudioClip::Load("Audio/click.wav"));
-    for (const char* bad : {"Audio/missing", "Audio/broken", "../etc/passwd", "/etc/passwd", "Audio\\click"}) {
+    for (const char* bad :
+         {"Audio/missing", "Audio/broken", "../etc/passwd", "/etc/passwd", "Audio\\click"}) {
         Log::Capture log;
         EXPECT_FALSE(AudioClip::Load(bad)) << bad;
         EXPECT_EQ(log.Count(LogLevel::Error), 1u) << bad;

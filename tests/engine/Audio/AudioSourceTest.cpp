@@ -157,8 +157,8 @@ TEST(AudioRolloffTest, LogarithmicBetweenTheDistances) {
         float distance, min, max, expected;
     };
     const Case cases[] = {
-        {0.5f, 1, 10, 1},    {1, 1, 10, 1},      {2, 1, 10, 0.5f}, {5, 1, 10, 0.2f}, {10, 1, 10, 0.1f},
-        {50, 1, 10, 0.1f},   {4, 2, 10, 0.5f},   {3, 0, 10, 0},    {0, 0, 10, 1},    {5, 2, 1, 1},
+        {0.5f, 1, 10, 1},  {1, 1, 10, 1},    {2, 1, 10, 0.5f}, {5, 1, 10, 0.2f}, {10, 1, 10, 0.1f},
+        {50, 1, 10, 0.1f}, {4, 2, 10, 0.5f}, {3, 0, 10, 0},    {0, 0, 10, 1},    {5, 2, 1, 1},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(Audio::LogarithmicRolloff(c.distance, c.min, c.max), c.expected)
@@ -179,7 +179,8 @@ TEST_F(AudioSourceTest, TheListenersPoseGivesTheGainAndTheDirection) {
         bool mute;
         float volume;
     };
-    for (const Case& c : {Case{0, false, 0.8f}, Case{1, false, 0.2f}, Case{0.5f, false, 0.5f}, Case{1, true, 0}}) {
+    for (const Case& c :
+         {Case{0, false, 0.8f}, Case{1, false, 0.2f}, Case{0.5f, false, 0.5f}, Case{1, true, 0}}) {
         source_.SetSpatialBlend(c.blend);
         source_.SetMute(c.mute);
         EXPECT_FLOAT_EQ(source_.EffectiveVolume(), c.volume) << c.blend;

@@ -65,8 +65,12 @@ void NullDevice() {
     EXPECT_EQ(source.Time(), 0.0);
 }
 
-TEST(OpenAlTest, NoDeviceFallsBackToTheNullBackEndWithOneWarning) { InChild("no-such-driver", NoDevice); }
+TEST(OpenAlTest, NoDeviceFallsBackToTheNullBackEndWithOneWarning) {
+    InChild("no-such-driver", NoDevice);
+}
 
-TEST(OpenAlTest, ADeviceTakesPlayPauseSeekAndStop) { InChild("null", NullDevice); }
+TEST(OpenAlTest, ADeviceTakesPlayPauseSeekAndStop) {
+    InChild("null", NullDevice);
+}
 
 }  // namespace

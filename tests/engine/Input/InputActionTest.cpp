@@ -223,7 +223,8 @@ TEST_F(InputActionTest, AThrowingHandlerIsLoggedAndAHandlerMayDisableTheWholeAss
     InputAction& back = Action("Back");
     Recorder backRec(back);
     int later = 0;
-    jump.started.Add(HandlerKey{this, nullptr}, [](const InputActionContext&) { throw std::runtime_error("boom"); });
+    jump.started.Add(HandlerKey{this, nullptr},
+                     [](const InputActionContext&) { throw std::runtime_error("boom"); });
     jump.started.Add(HandlerKey{&later, nullptr}, [&](const InputActionContext&) { ++later; });
     Key(Key::Space, true);
     Key(Key::Escape, true);
@@ -278,8 +279,8 @@ TEST(InputControlTest, PathsNameKnownControlsOnly) {
     EXPECT_TRUE(InputControl::Parse("<keyboard>/digit7"));
     EXPECT_EQ(InputControl::Parse("<Gamepad>/leftStick")->Type(), ControlType::Vector2);
     EXPECT_EQ(InputControl::Parse("<Gamepad>/rightTrigger")->Type(), ControlType::Axis);
-    for (const char* bad : {"", "<Keyboard>", "<Keyboard>/", "<Keyboard>/Space", "Keyboard/space", "<Joystick>/x",
-                            "<Gamepad>/leftStick/x"})
+    for (const char* bad : {"", "<Keyboard>", "<Keyboard>/", "<Keyboard>/Space", "Keyboard/space",
+                            "<Joystick>/x", "<Gamepad>/leftStick/x"})
         EXPECT_FALSE(InputControl::Parse(bad)) << bad;
     InputAction action("Test", InputActionType::Value);
     EXPECT_THROW(

@@ -63,7 +63,8 @@ TEST(FakeReviewServiceTest, ScriptedOutcomesAnswerAfterTheirFrames) {
     // Nothing scripted is left: the defaults answer.
     auto again = service.LaunchReviewFlow(ReviewToken{"x"});
     EXPECT_EQ(again.Result(), ReviewErrorCode::NoError);
-    EXPECT_EQ(service.Calls(), (std::vector<std::string>{"request", "request", "launch(first)", "launch(x)"}));
+    EXPECT_EQ(service.Calls(),
+              (std::vector<std::string>{"request", "request", "launch(first)", "launch(x)"}));
 }
 
 TEST(FakeReviewServiceTest, CancellingEndsTheWaitAtOnceAndAThrowingOutcomeFaults) {

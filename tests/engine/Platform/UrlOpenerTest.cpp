@@ -15,8 +15,9 @@ TEST(UrlOpenerTest, RecorderTakesTheLinksInsteadOfOpeningThem) {
     UrlOpener::Recorder recorder;
     EXPECT_TRUE(OpenURL("https://store.example/store/apps/details?id=com.ketterbol.delve"));
     EXPECT_TRUE(OpenURL("mailto:support@example.com"));
-    EXPECT_EQ(recorder.Urls(), (std::vector<std::string>{"https://store.example/store/apps/details?id=com.ketterbol.delve",
-                                                         "mailto:support@example.com"}));
+    EXPECT_EQ(recorder.Urls(),
+              (std::vector<std::string>{"https://store.example/store/apps/details?id=com.ketterbol.delve",
+                                        "mailto:support@example.com"}));
 }
 
 TEST(UrlOpenerTest, LinksThatCouldActAsOptionsOrCarryControlCharactersAreRefused) {

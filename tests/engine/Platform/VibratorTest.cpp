@@ -33,13 +33,13 @@ TEST(FakeVibratorTest, RecordsEveryCallInOrderAndKeepsEffectsApartFromQueries) {
     v.Cancel();
     v.VibrateDefault();
 
-    EXPECT_EQ(v.Calls(), (Strings{"apiLevel", "hasVibrator", "hasAmplitudeControl", "vibrate(20)",
-                                  "vibrate([0,20,20,80],-1)", "oneShot(40,120)",
-                                  "waveform([0,20,20,80],[0,40,0,255],-1)", "waveform([0,40],1)", "cancel",
-                                  "default"}));
-    EXPECT_EQ(v.Effects(), (Strings{"vibrate(20)", "vibrate([0,20,20,80],-1)", "oneShot(40,120)",
-                                    "waveform([0,20,20,80],[0,40,0,255],-1)", "waveform([0,40],1)", "cancel",
-                                    "default"}));
+    EXPECT_EQ(v.Calls(),
+              (Strings{"apiLevel", "hasVibrator", "hasAmplitudeControl", "vibrate(20)",
+                       "vibrate([0,20,20,80],-1)", "oneShot(40,120)",
+                       "waveform([0,20,20,80],[0,40,0,255],-1)", "waveform([0,40],1)", "cancel", "default"}));
+    EXPECT_EQ(v.Effects(),
+              (Strings{"vibrate(20)", "vibrate([0,20,20,80],-1)", "oneShot(40,120)",
+                       "waveform([0,20,20,80],[0,40,0,255],-1)", "waveform([0,40],1)", "cancel", "default"}));
 }
 
 TEST(FakeVibratorTest, ScriptedFailureThrowsOnceOnTheMatchingCallAfterRecordingIt) {

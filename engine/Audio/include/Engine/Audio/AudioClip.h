@@ -21,8 +21,8 @@ public:
     static std::shared_ptr<const AudioClip> Create(std::string name, int channels, int frequency,
                                                    std::vector<int16_t> samples);
     // A mono sine tone (amplitude 0..1 of full scale).
-    static std::shared_ptr<const AudioClip> Tone(std::string name, float hertz, float seconds, int frequency = 44100,
-                                                 float amplitude = 0.5f);
+    static std::shared_ptr<const AudioClip> Tone(std::string name, float hertz, float seconds,
+                                                 int frequency = 44100, float amplitude = 0.5f);
     static std::shared_ptr<const AudioClip> Silence(std::string name, float seconds, int frequency = 44100);
 
     // Content errors are logged (naming the path and the fault) and give null.

@@ -16,6 +16,7 @@
 namespace Engine {
 
 // The keys that have a control path, named as in the path ("<Keyboard>/space").
+// clang-format off
 enum class Key : uint8_t {
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
@@ -23,6 +24,7 @@ enum class Key : uint8_t {
     UpArrow, DownArrow, LeftArrow, RightArrow,
     Count
 };
+// clang-format on
 
 // "a", "digit1", "space", "upArrow", ... as used after "<Keyboard>/".
 std::string_view KeyName(Key key);
@@ -84,7 +86,17 @@ private:
 };
 
 enum class GamepadButton : uint8_t {
-    South, East, West, North, Start, Select, LeftShoulder, RightShoulder, LeftStickPress, RightStickPress, Count
+    South,
+    East,
+    West,
+    North,
+    Start,
+    Select,
+    LeftShoulder,
+    RightShoulder,
+    LeftStickPress,
+    RightStickPress,
+    Count
 };
 
 class Gamepad {

@@ -69,7 +69,8 @@ public:
     // float: the x component of a 1D value, the length of a 2D one; Vector2: the value (x, 0 for 1D).
     template <class T>
     T ReadValue() const {
-        static_assert(std::is_same_v<T, float> || std::is_same_v<T, Vector2>, "ReadValue<float> or ReadValue<Vector2>");
+        static_assert(std::is_same_v<T, float> || std::is_same_v<T, Vector2>,
+                      "ReadValue<float> or ReadValue<Vector2>");
         if constexpr (std::is_same_v<T, Vector2>)
             return value_;
         else
@@ -117,7 +118,9 @@ template <class T>
 T InputActionContext::ReadValue() const {
     return action.ReadValue<T>();
 }
-inline bool InputActionContext::ReadValueAsButton() const { return action.ReadValueAsButton(); }
+inline bool InputActionContext::ReadValueAsButton() const {
+    return action.ReadValueAsButton();
+}
 
 class InputActionMap {
 public:

@@ -21,16 +21,17 @@ struct VibrationEffect {
 
     enum class Kind { OneShot, Waveform };
     Kind kind = Kind::OneShot;
-    int64_t milliseconds = 0;          // one-shot
+    int64_t milliseconds = 0;           // one-shot
     int amplitude = kDefaultAmplitude;  // one-shot
-    std::vector<int64_t> timings;      // waveform
-    std::vector<int> amplitudes;       // waveform; empty: timings only
-    int repeat = -1;                   // waveform
+    std::vector<int64_t> timings;       // waveform
+    std::vector<int> amplitudes;        // waveform; empty: timings only
+    int repeat = -1;                    // waveform
 
     static VibrationEffect CreateOneShot(int64_t milliseconds, int amplitude);
     static VibrationEffect CreateWaveform(std::vector<int64_t> timings, int repeat);
     // Throws std::invalid_argument when the arrays differ in length, as the platform does.
-    static VibrationEffect CreateWaveform(std::vector<int64_t> timings, std::vector<int> amplitudes, int repeat);
+    static VibrationEffect CreateWaveform(std::vector<int64_t> timings, std::vector<int> amplitudes,
+                                          int repeat);
 };
 
 // What a platform call failure looks like here.
