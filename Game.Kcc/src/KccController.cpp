@@ -58,7 +58,7 @@ void KccController::AddVelocity(Vector3 velocity, bool isAirForce) {
     if (!stateMachine_.HasCurrentState()) return;
     switch (stateMachine_.CurrentState()) {
         case State::Ground:
-            if (isAirForce) motor_->ForceUnground(0.1f);
+            if (auto* motor = motor_.Get(); motor && isAirForce) motor->ForceUnground(0.1f);
             break;
         case State::Air:
             if (!isAirForce) return;
