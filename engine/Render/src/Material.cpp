@@ -1,5 +1,7 @@
 #include <Engine/Render/Material.h>
 
+#include <Engine/Core/ShaderProperty.h>
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -7,15 +9,6 @@
 namespace Engine {
 
 namespace {
-
-struct PropertyTable {
-    std::map<std::string, int, std::less<>> ids;
-    std::vector<std::string> names;
-};
-PropertyTable& Properties() {
-    static PropertyTable table;
-    return table;
-}
 
 struct ShaderTable {
     std::map<std::string, std::shared_ptr<const RenderShader>, std::less<>> byName;
@@ -54,20 +47,9 @@ void StoreValue(std::vector<std::pair<int, V>>& values, int id, V value) {
 
 }  // namespace
 
-int RenderShader::PropertyToID(std::string_view name) {
-    auto& t = Properties();
-    if (auto it = t.ids.find(name); it != t.ids.end()) return it->second;
-    int id = static_cast<int>(t.names.size());
-    t.names.emplace_back(name);
-    t.ids.emplace(std::string(name), id);
-    return id;
-}
+int RenderShader::PropertyToID(std::string_view name) { return ShaderProperty::ToId(name); }
 
-const std::string& RenderShader::PropertyName(int id) {
-    static const std::string none;
-    auto& t = Properties();
-    return (id >= 0 && static_cast<std::size_t>(id) < t.names.size()) ? t.names[static_cast<std::size_t>(id)] : none;
-}
+const std::string& RenderShader::PropertyName(int id) { return ShaderProperty::Name(id); }
 
 RenderShader::RenderShader(std::string name, RenderShaderDesc desc) : name_(std::move(name)), desc_(std::move(desc)) {
     for (const auto& f : desc_.floats) floatIds_.push_back(PropertyToID(f.first));

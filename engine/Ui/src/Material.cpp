@@ -1,5 +1,7 @@
 #include <Engine/Ui/Material.h>
 
+#include <Engine/Core/ShaderProperty.h>
+
 #include <stdexcept>
 
 namespace Engine {
@@ -7,7 +9,6 @@ namespace {
 
 struct ShaderRegistry {
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders;
-    std::map<std::string, int, std::less<>> propertyIds;
     ShaderRegistry() { shaders.emplace(Shader::kUiDefault, std::make_shared<Shader>(Shader::kUiDefault)); }
 };
 
@@ -36,13 +37,7 @@ void Shader::Unregister(std::string_view name) {
     if (auto it = shaders.find(name); it != shaders.end()) shaders.erase(it);
 }
 
-int Shader::PropertyToID(std::string_view name) {
-    auto& ids = Registry().propertyIds;
-    if (auto it = ids.find(name); it != ids.end()) return it->second;
-    const int id = static_cast<int>(ids.size()) + 1;
-    ids.emplace(std::string(name), id);
-    return id;
-}
+int Shader::PropertyToID(std::string_view name) { return ShaderProperty::ToId(name); }
 
 Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) {
     if (!shader_) throw std::invalid_argument("shader");
