@@ -11,6 +11,7 @@
 #include <TorvelSdk/FirebaseManager.h>
 #include <TorvelSdk/Kit.h>
 #include <TorvelSdk/LocalServices.h>
+#include <TorvelSdk/TorvelAdsSdk.h>
 
 #include "TextRead.h"
 
@@ -89,6 +90,7 @@ void TorvelSdk::InitOnStartup() {
     TorvelConfig::Init();
     if (!kit.platform.attribution) kit.platform.attribution = std::make_shared<LocalAttributionService>();
     if (!kit.platform.analytics) kit.platform.analytics = std::make_shared<LocalAnalyticsService>();
+    if (!kit.platform.initAds) kit.platform.initAds = [] { TorvelAdsSdk::InitAds(); };
 
     Step("TorvelLog Init", [] { TorvelLog::Init(); });
     Step("AdjustManager Init", [] { AdjustManager::Init(); });

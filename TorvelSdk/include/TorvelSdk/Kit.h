@@ -30,6 +30,7 @@ struct KitState {
     int32_t appVersion = -1;     // cached version code
     std::optional<TorvelConfig> config;
     bool configLoaded = false;
+    bool inSplash = false;  // the splash scene is up (an app-open ad may show over it)
 
     // remote configuration
     RemoteConfig remote;

@@ -16,6 +16,8 @@
 
 namespace TorvelSdk {
 
+class IAdNetwork;  // AdNetwork.h
+
 // ---- analytics and remote configuration
 
 enum class DependencyStatus {
@@ -94,8 +96,10 @@ struct KitPlatform {
     std::shared_ptr<Engine::IHttpClient> http;
     std::shared_ptr<IAnalyticsService> analytics;
     std::shared_ptr<IAttributionService> attribution;
-    // Start-up step that starts the ads (wired by the ads facade); nothing when empty.
+    // Start-up step that starts the ads; empty means TorvelAdsSdk::InitAds.
     std::function<void()> initAds;
+    // The ad-mediation service; empty means the local stand-in (AdNetworkLocal.h).
+    std::shared_ptr<IAdNetwork> adNetwork = nullptr;  // initialised, so brace lists may leave it out
 };
 
 }  // namespace TorvelSdk
