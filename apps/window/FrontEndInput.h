@@ -1,5 +1,5 @@
 #pragma once
-// The seam through which the window hands keyboard, mouse and touch input to the engine's input and UI
+// The seam through which the window hands keyboard, mouse, touch and controller input to the engine's input and UI
 // modules. Positions are in drawable pixels with the origin at the bottom left (the engine's screen
 // space); deltas follow the same axes.
 #include <cstdint>
@@ -33,6 +33,13 @@ struct MouseMoveEvent {
     Engine::Vector2 delta;
 };
 
+// A game controller's controls, in the engine's gamepad layout (south is the bottom face button).
+enum class PadButton {
+    South, East, West, North, Start, Select, LeftShoulder, RightShoulder, LeftStick, RightStick,
+    DpadUp, DpadDown, DpadLeft, DpadRight,
+};
+enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
+
 struct TouchEvent {
     int64_t finger = 0;
     PointerPhase phase = PointerPhase::Began;
@@ -53,6 +60,11 @@ public:
     // Wheel steps, y up.
     virtual void MouseWheel(Engine::Vector2 delta) { (void)delta; }
     virtual void Touch(const TouchEvent& e) { (void)e; }
+    virtual void PadButtonChanged(PadButton button, bool down) { (void)button, (void)down; }
+    // Sticks -1..1 with y up, triggers 0..1.
+    virtual void PadAxisChanged(PadAxis axis, float value) { (void)axis, (void)value; }
+    // The controller went away: whatever it held is let go.
+    virtual void PadRemoved() {}
 };
 
 // Forwards every call to each plugged-in sink, in the order they were added.
@@ -81,6 +93,15 @@ public:
     }
     void Touch(const TouchEvent& e) override {
         for (auto* s : sinks_) s->Touch(e);
+    }
+    void PadButtonChanged(PadButton button, bool down) override {
+        for (auto* s : sinks_) s->PadButtonChanged(button, down);
+    }
+    void PadAxisChanged(PadAxis axis, float value) override {
+        for (auto* s : sinks_) s->PadAxisChanged(axis, value);
+    }
+    void PadRemoved() override {
+        for (auto* s : sinks_) s->PadRemoved();
     }
 
 private:

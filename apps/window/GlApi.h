@@ -1,6 +1,8 @@
 #pragma once
 // The OpenGL entry points the renderer uses, loaded at run time. Only calls that OpenGL ES 3.0 also has,
 // so the renderer ports to phones unchanged.
+#include <string>
+
 #include <GL/glcorearb.h>
 
 namespace Delve::Gl {
@@ -55,7 +57,13 @@ namespace Delve::Gl {
     X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                     \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray) \
     X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)         \
-    X(PFNGLDRAWELEMENTSPROC, glDrawElements)
+    X(PFNGLDRAWELEMENTSPROC, glDrawElements)                       \
+    X(PFNGLGENTEXTURESPROC, glGenTextures)                         \
+    X(PFNGLBINDTEXTUREPROC, glBindTexture)                         \
+    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                   \
+    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                           \
+    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                     \
+    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)
 
 #define DELVE_GL_DECLARE(type, name) inline type name = nullptr;
 DELVE_GL_FUNCTIONS(DELVE_GL_DECLARE)
@@ -64,5 +72,9 @@ DELVE_GL_FUNCTIONS(DELVE_GL_DECLARE)
 // Loads every entry point through the context's loader; false (naming the first missing one) on failure.
 using ProcLoader = void* (*)(const char*);
 bool Load(ProcLoader loader, const char** missing);
+
+// Compiles and links a program from GLSL bodies shared by desktop and phone (only the first line differs,
+// picked by `es`); 0 with the reason in `error` on failure.
+GLuint LinkProgram(bool es, const char* vertexBody, const char* fragmentBody, std::string& error);
 
 }  // namespace Delve::Gl

@@ -10,10 +10,6 @@ using namespace Gl;
 
 namespace {
 
-// GLSL shared by desktop and phone: only the header differs.
-const char* const kDesktopHeader = "#version 330 core\n";
-const char* const kEsHeader = "#version 300 es\nprecision highp float;\n";
-
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -93,49 +89,6 @@ constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
 constexpr uint64_t kEvictAfterFrames = 300;
 const Engine::Color kMissingMaterial{1.0f, 0.0f, 1.0f, 1.0f};
 
-GLuint Compile(GLenum kind, const char* header, const char* body, std::string& error) {
-    GLuint s = glCreateShader(kind);
-    const char* parts[] = {header, body};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* header, const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, header, vs, error);
-    if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, header, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("link: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 // Inverse transpose of the upper 3x3, column-major, for normals under non-uniform scale.
 void NormalMatrix(const Engine::Matrix4x4& model, float out[9]) {
     Engine::Matrix4x4 it = model.Inverse().Transpose();
@@ -154,10 +107,9 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(bool es, std::string& error) {
-    const char* header = es ? kEsHeader : kDesktopHeader;
-    lit_.id = Link(header, kLitVertex, kLitFragment, error);
+    lit_.id = LinkProgram(es, kLitVertex, kLitFragment, error);
     if (!lit_.id) return false;
-    outline_.id = Link(header, kOutlineVertex, kOutlineFragment, error);
+    outline_.id = LinkProgram(es, kOutlineVertex, kOutlineFragment, error);
     if (!outline_.id) return false;
     for (Program* p : {&lit_, &outline_}) {
         p->model = glGetUniformLocation(p->id, "uModel");

@@ -1,6 +1,9 @@
 #include "SceneDressing.h"
 
+#include <Engine/Audio/AudioSource.h>
 #include <Engine/Render/Render.h>
+
+#include "Hud.h"
 
 namespace Delve {
 
@@ -38,6 +41,7 @@ PlaceholderHooks WindowSceneDressing() {
         cam.SetBackgroundColor({0.32f, 0.42f, 0.55f, 1.0f});
         camera.GetTransform().SetPosition({0, 6.5f, -10});
         camera.GetTransform().LookAt({0, 0, 1});
+        camera.AddComponent<Engine::AudioListener>();
 
         Engine::GameObject& sun = Engine::GameObject::Create("Directional Light");
         sun.AddComponent<Engine::Light>().SetColor({1.0f, 0.96f, 0.88f, 1.0f});
@@ -53,6 +57,8 @@ PlaceholderHooks WindowSceneDressing() {
         line.SetSharedMaterial(std::move(lineMaterial));
         line.SetWidth(0.15f);
         line.SetPositions({{-4, -0.55f, -2}, {4, -0.55f, 3}});
+
+        AddHud();
     };
     return hooks;
 }

@@ -1,5 +1,8 @@
 #include "SdlEvents.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace Delve {
 
 Engine::Vector2 WindowMetrics::ToScreen(float x, float y) const {
@@ -42,6 +45,30 @@ std::string_view KeyName(SDL_Keycode key) {
         default: return {};
     }
 }
+
+namespace {
+
+std::optional<PadButton> PadButtonOf(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::South;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::East;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::West;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::North;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Select;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
 
 void TranslateEvent(const SDL_Event& e, const WindowMetrics& m, FrontEndInput& input, AppNotices& notices) {
     switch (e.type) {
@@ -108,6 +135,28 @@ void TranslateEvent(const SDL_Event& e, const WindowMetrics& m, FrontEndInput& i
                          {e.tfinger.dx * w, -e.tfinger.dy * h}, e.tfinger.pressure});
             break;
         }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (auto button = PadButtonOf(e.cbutton.button)) input.PadButtonChanged(*button, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            const float raw = static_cast<float>(e.caxis.value);
+            // SDL's axes run -32768..32767 with y down; triggers 0..32767.
+            const float v = std::clamp(raw / 32767.0f, -1.0f, 1.0f);
+            switch (e.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_LEFTX: input.PadAxisChanged(PadAxis::LeftX, v); break;
+                case SDL_CONTROLLER_AXIS_LEFTY: input.PadAxisChanged(PadAxis::LeftY, -v); break;
+                case SDL_CONTROLLER_AXIS_RIGHTX: input.PadAxisChanged(PadAxis::RightX, v); break;
+                case SDL_CONTROLLER_AXIS_RIGHTY: input.PadAxisChanged(PadAxis::RightY, -v); break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: input.PadAxisChanged(PadAxis::LeftTrigger, std::max(v, 0.0f)); break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: input.PadAxisChanged(PadAxis::RightTrigger, std::max(v, 0.0f)); break;
+                default: break;
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            input.PadRemoved();
+            break;
         default:
             break;
     }

@@ -1,11 +1,13 @@
 // The game window: SDL2 with an OpenGL 3.3 core context, the real clock driving the runtime, window
-// events as application notices, input through FrontEndInput, and the render model drawn each frame.
+// events as application notices, input through FrontEndInput into the engine's devices and the UI, the
+// render model drawn each frame with the UI over it.
 //
 //   delve [--scene INDEX] [--seed S] [--width W] [--height H] [--frames N] [--screenshot FILE.png]
 //
 // --frames stops after N frames; with --screenshot the N-th frame's back buffer is written as PNG, and the
 // frames run on a fixed 1/60 s clock so the picture is the same on every run.
 #include <charconv>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -13,17 +15,23 @@
 #include <SDL.h>
 
 #include <Engine/Core/Core.h>
+#include <Engine/Input/InputSystem.h>
 #include <Engine/Platform/Random.h>
+#include <Engine/Platform/UrlOpener.h>
 #include <Engine/Render/RenderWorld.h>
 #include <Engine/Scenes/SceneManager.h>
+#include <Engine/Ui/Screen.h>
+#include <Engine/Ui/UiSystem.h>
 
 #include "AppNotices.h"
+#include "EngineInput.h"
 #include "FrontEndInput.h"
 #include "GlApi.h"
 #include "GlRenderer.h"
 #include "SceneDressing.h"
 #include "Screenshot.h"
 #include "SdlEvents.h"
+#include "UiRenderer.h"
 
 namespace {
 
@@ -77,8 +85,32 @@ struct Window {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool es = false;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers;
+
+    // Opens controllers as they come and closes them as they go; other events are left alone.
+    void TrackControllers(const SDL_Event& e) {
+        if (e.type == SDL_CONTROLLERDEVICEADDED) {
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                controllers[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+            if (auto it = controllers.find(e.cdevice.which); it != controllers.end()) {
+                SDL_GameControllerClose(it->second);
+                controllers.erase(it);
+            }
+        }
+    }
+
+    // The UI's screen: drawable pixels, the display's density at that scale, no notch on a desktop.
+    void ApplyScreen(const Delve::WindowMetrics& m) const {
+        Engine::Screen::SetResolution(m.drawableWidth, m.drawableHeight);
+        float dpi = 0;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) != 0) dpi = 0;
+        Engine::Screen::SetDpi(dpi * static_cast<float>(m.drawableWidth) / static_cast<float>(m.windowWidth));
+        Engine::Screen::ClearSafeArea();
+    }
 
     ~Window() {
+        for (auto& [id, pad] : controllers) SDL_GameControllerClose(pad);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -89,6 +121,9 @@ struct Window {
             std::fprintf(stderr, "delve: SDL: %s\n", SDL_GetError());
             return false;
         }
+        // Controllers are a bonus: a machine without them still gets its window.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            std::fprintf(stderr, "delve: no game controllers: %s\n", SDL_GetError());
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -150,20 +185,33 @@ int main(int argc, char** argv) {
     if (opt.scene < 0 || opt.scene >= scenes.SceneCountInBuildSettings()) return Usage(argv[0]);
 
     Delve::GlRenderer renderer;
+    Delve::UiRenderer ui;
     std::string error;
-    if (!renderer.Init(window.es, error)) {
+    if (!renderer.Init(window.es, error) || !ui.Init(window.es, error)) {
         std::fprintf(stderr, "delve: %s\n", error.c_str());
         return 1;
     }
+    // Links open in the system's browser while the window lives.
+    struct OpenerGuard {
+        Engine::UrlOpener::Handler previous = Engine::UrlOpener::SetWindowHandler(
+            [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+        ~OpenerGuard() { Engine::UrlOpener::SetWindowHandler(std::move(previous)); }
+    } opener;
     auto& world = Engine::RenderWorld::Current();
     Delve::WindowMetrics metrics = window.Metrics();
     world.SetScreenSize(metrics.drawableWidth, metrics.drawableHeight);
+    window.ApplyScreen(metrics);
+    Engine::InputSystem::Instance().Attach(runtime);
     scenes.LoadSceneNow(opt.scene);
 
-    // engine/Input and engine/Ui plug their sinks in here.
     Delve::FrontEndInputHub input;
+    Delve::DeviceInput devices;
+    Delve::UiPointerInput pointers;
+    input.Add(devices);
+    input.Add(pointers);
     Delve::AppNotices notices(runtime);
     Engine::RenderFrame frame;
+    Engine::UiDrawList uiList;
 
     const bool fixedClock = !opt.screenshot.empty();
     const double tickSeconds = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -172,17 +220,23 @@ int main(int argc, char** argv) {
         metrics = window.Metrics();
         input.BeginFrame();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) Delve::TranslateEvent(e, metrics, input, notices);
+        while (SDL_PollEvent(&e)) {
+            window.TrackControllers(e);
+            Delve::TranslateEvent(e, metrics, input, notices);
+        }
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const double delta = fixedClock ? 1.0 / 60.0 : static_cast<double>(now - last) * tickSeconds;
         last = now;
         world.SetScreenSize(metrics.drawableWidth, metrics.drawableHeight);
+        window.ApplyScreen(metrics);
         runtime.Frame(delta);  // delivers a posted quit, then tears the scenes down
         if (runtime.HasQuit()) break;
 
         world.Collect(frame);
         renderer.Draw(frame);
+        Engine::UiSystem::Current().BuildDrawList(uiList);
+        ui.Draw(uiList, frame.width, frame.height);
         if (opt.frames > 0 && f >= opt.frames) {
             if (!opt.screenshot.empty()) {
                 auto pixels = renderer.ReadBackBuffer(frame.width, frame.height);
