@@ -1,28 +1,31 @@
-// A motor step allocates nothing once the scene is warm: neither the motor, nor the physics queries under it.
+// A motor step allocates nothing once the scene is warm: neither the motor, nor the physics queries under it, nor
+// the world's pair bookkeeping as solid capsules move across the scenery.
 #include "KccAllocationCounter.h"
 #include "KccScene.h"
 
 namespace KccTest {
 namespace {
 
-using Allocations = KccScene;
+class Allocations : public KccScene, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(Allocations, AWarmMotorStepAllocatesNothing) {
+TEST_P(Allocations, AWarmMotorStepAllocatesNothing) {
+    const bool solid = GetParam();
     Floor();
-    for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 5; ++j) Box({-4.0f + 2 * i, 0.15f, -4.0f + 2 * j}, {1, 0.3f, 1});
-    TestDriver& platform = Platform({0, -0.4f, 8}, {3, 1, 3}, {0.5f, 0, 0});
-    (void)platform;
-    std::vector<Character> walkers;
-    for (int i = 0; i < 6; ++i) {
-        walkers.push_back(Spawn({-5.0f + 2 * i, 0.01f, (i % 2) ? 8.0f : -5.0f}));
-        walkers.back().controller->Move = Quaternion::Euler(0, 35.0f * i, 0) * Vector3(0, 0, 2);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) Box({-7.0f + 2 * i, 0.15f, -7.0f + 2 * j}, {1, 0.3f, 1});
+    Platform({0, -0.4f, 10}, {3, 1, 3}, {0.5f, 0, 0});
+    // Walkers that cross the field in many directions, so that their capsules' bounds meet new boxes (and
+    // each other) during the counted steps.
+    for (int i = 0; i < 12; ++i) {
+        Character walker = Spawn({-7.0f + 1.3f * i, 0.01f, (i % 3) ? -8.0f + 1.5f * i : 10.0f});
+        walker.motor->SetCapsuleCollisionsActivation(solid);
+        walker.controller->Move = Quaternion::Euler(0, 35.0f * i, 0) * Vector3(0, 0, 2);
     }
     KccSystem::Settings()->AutoSimulation = false;
     for (int i = 0; i < 100; ++i) KccSystem::Simulate(0.02f);
 
     const uint64_t before = KccAllocations::count.load();
-    for (int i = 0; i < 200; ++i) KccSystem::Simulate(0.02f);
+    for (int i = 0; i < 300; ++i) KccSystem::Simulate(0.02f);
     EXPECT_EQ(KccAllocations::count.load() - before, 0u);
 
     // The counter sees both kinds of allocation.
@@ -31,6 +34,9 @@ TEST_F(Allocations, AWarmMotorStepAllocatesNothing) {
     btAlignedFree(btAlignedAlloc(16, 16));
     EXPECT_EQ(KccAllocations::count.load() - seen, 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Capsules, Allocations, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Solid" : "Trigger"; });
 
 }  // namespace
 }  // namespace KccTest

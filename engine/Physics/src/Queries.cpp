@@ -31,12 +31,13 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 // A hit within rounding of maxDistance counts as at maxDistance.
 float Tolerance(float maxDistance) { return 1e-5f + 1e-6f * maxDistance; }
 
-bool PieceWanted(const World& w, const btBroadphaseProxy* proxy, int mask, QueryTriggerInteraction q) {
+bool PieceWanted(const World& w, const btBroadphaseProxy* proxy, int mask, QueryTriggerInteraction q,
+                 const Collider* ignore) {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const auto* piece = object ? static_cast<const Piece*>(object->getUserPointer()) : nullptr;
     if (!piece) return false;
     for (const Collider* c : piece->children)
-        if (w.Wants(*c, mask, q)) return true;
+        if (c != ignore && w.Wants(*c, mask, q)) return true;
     return false;
 }
 
@@ -80,130 +81,244 @@ bool TargetOf(const World& w, const Collider& c, const btConvexShape*& shape, bt
     return shape != nullptr;
 }
 
-// Bullet's casts stop within about 1e-3 of contact. Conservative advancement against the one shape
-// closes the rest (each step is a lower bound of the contact distance, so it never overshoots) and
-// gives the exact contact point and normal, at edges and corners too.
-void RefineAgainst(const btConvexShape& cast, const btTransform& start, const btVector3& dir,
-                   const btConvexShape* target, const btTransform& frame, RaycastHit& h) {
-    if (!(h.distance > 0)) return;
-    float d = h.distance;
-    for (int i = 0; i < 8; ++i) {
-        btVoronoiSimplexSolver simplex;
-        btGjkEpaPenetrationDepthSolver epa;
-        btGjkPairDetector gjk(&cast, target, &simplex, &epa);
-        btDiscreteCollisionDetectorInterface::ClosestPointInput in;
-        in.m_transformA = start;
-        in.m_transformA.setOrigin(start.getOrigin() + dir * d);
-        in.m_transformB = frame;
-        btPointCollector out;
-        gjk.getClosestPoints(in, out, nullptr);
-        if (!out.m_hasResult || out.m_distance < 0) break;
-        h.normal = FromBt(out.m_normalOnBInWorld.normalized());
-        h.point = FromBt(out.m_pointInWorld);
-        if (out.m_distance <= 1e-7f) break;
-        const float closing = -out.m_normalOnBInWorld.normalized().dot(dir);
-        if (closing <= 1e-6f) break;
-        d += out.m_distance / closing;
-    }
-    h.distance = d;
-}
+// ---------------------------------------------------------------- the exact narrow phase
 
-void Refine(const World& w, const btConvexShape& cast, const btTransform& start, const btVector3& dir, RaycastHit& h) {
-    const btConvexShape* target = nullptr;
-    btTransform frame;
-    if (TargetOf(w, *h.collider, target, frame)) RefineAgainst(cast, start, dir, target, frame, h);
-}
+constexpr float kExactDistance = 1e-6f;
+constexpr int kMaxAdvances = 32;
 
-struct RayCollector final : btCollisionWorld::RayResultCallback {
-    RayCollector(World& w, int mask, QueryTriggerInteraction q, const btVector3& from, const btVector3& to,
-                 float length, std::vector<RaycastHit>& hits)
-        : w_(w), mask_(mask), q_(q), from_(from), to_(to), length_(length), hits_(hits) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return PieceWanted(w_, proxy, mask_, q_); }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
-        Collider* c = w_.ColliderOf(r.m_collisionObject, child);
-        if (!c || !w_.Wants(*c, mask_, q_)) return m_closestHitFraction;
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        RaycastHit h;
-        h.point = FromBt(from_.lerp(to_, r.m_hitFraction));
-        h.normal = FromBt(n.normalized());
-        h.distance = r.m_hitFraction * length_;
-        h.collider = c;
-        Keep(hits_, h);
-        m_collisionObject = r.m_collisionObject;
-        return m_closestHitFraction;  // stays 1, so every collider reports
-    }
-
-    World& w_;
-    int mask_;
-    QueryTriggerInteraction q_;
-    btVector3 from_, to_;
-    float length_;
-    std::vector<RaycastHit>& hits_;
+// Spheres and capsules as a core segment and a radius (a ray's point is a sphere of radius 0).
+struct Round {
+    btVector3 a, b;
+    float r;
 };
 
-struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
-    SweepCollector(World& w, int mask, QueryTriggerInteraction q, float length, std::vector<RaycastHit>& hits)
-        : w_(w), mask_(mask), q_(q), length_(length), hits_(hits) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return PieceWanted(w_, proxy, mask_, q_); }
-
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
-        Collider* c = w_.ColliderOf(r.m_hitCollisionObject, child);
-        if (!c || !w_.Wants(*c, mask_, q_)) return m_closestHitFraction;
-        const btVector3 n = normalInWorldSpace
-                                ? r.m_hitNormalLocal
-                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        RaycastHit h;
-        h.point = FromBt(r.m_hitPointLocal);
-        h.normal = FromBt(n.normalized());
-        h.distance = r.m_hitFraction * length_;
-        h.collider = c;
-        Keep(hits_, h);
-        return m_closestHitFraction;
+bool RoundOf(const btConvexShape& s, const btTransform& f, Round& out) {
+    const int type = s.getShapeType();
+    if (type == SPHERE_SHAPE_PROXYTYPE) {
+        out = {f.getOrigin(), f.getOrigin(), static_cast<const btSphereShape&>(s).getRadius()};
+        return true;
     }
+    if (type == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto& c = static_cast<const btCapsuleShape&>(s);
+        btVector3 half(0, 0, 0);
+        half[c.getUpAxis()] = c.getHalfHeight();
+        const btVector3 w = f.getBasis() * half;
+        out = {f.getOrigin() - w, f.getOrigin() + w, c.getRadius()};
+        return true;
+    }
+    return false;
+}
 
-    World& w_;
-    int mask_;
-    QueryTriggerInteraction q_;
-    float length_;
-    std::vector<RaycastHit>& hits_;
-};
-
-struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
-    OverlapCollector(World& w, int mask, QueryTriggerInteraction q, const btCollisionObject* self,
-                     std::vector<std::pair<Collider*, float>>& found)
-        : w_(w), mask_(mask), q_(q), self_(self), found_(found) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return PieceWanted(w_, proxy, mask_, q_); }
-
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) override {
-        const float d = cp.getDistance();
-        if (!(d < -kTouchEpsilon)) return 0;  // near and touching points do not overlap
-        const bool selfFirst = w0->getCollisionObject() == self_;
-        Collider* c = w_.ColliderOf(selfFirst ? w1->getCollisionObject() : w0->getCollisionObject(),
-                                    selfFirst ? index1 : index0);
-        if (!c || !w_.Wants(*c, mask_, q_)) return 0;
-        for (auto& e : found_)
-            if (e.first == c) {
-                e.second = std::min(e.second, d);
-                return 0;
+// Closest points of segments p1q1 and p2q2 (both may be points).
+void SegmentSegment(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2,
+                    btVector3& c1, btVector3& c2) {
+    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const float a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    float s = 0, t = 0;
+    if (a <= 1e-12f && e <= 1e-12f) {
+    } else if (a <= 1e-12f) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = d1.dot(r);
+        if (e <= 1e-12f) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = d1.dot(d2), denom = a * e - b * b;
+            if (denom > 1e-9f * a * e) {
+                s = std::clamp((b * f - c * e) / denom, 0.0f, 1.0f);
+            } else {
+                // Parallel: the middle of the stretch where they lie side by side.
+                const float u0 = (p2 - p1).dot(d1) / a, u1 = (q2 - p1).dot(d1) / a;
+                const float lo = std::max(0.0f, std::min(u0, u1)), hi = std::min(1.0f, std::max(u0, u1));
+                s = lo <= hi ? 0.5f * (lo + hi) : (u0 + u1 < 0 ? 0.0f : 1.0f);
             }
-        found_.emplace_back(c, d);
-        return 0;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    c1 = p1 + d1 * s;
+    c2 = p2 + d2 * t;
+}
+
+// Signed distance between two placed shapes (negative when they overlap), the unit normal out of
+// `target` toward `query` (zero when it cannot be told: coincident cores) and the point on `target`.
+struct Closest {
+    float distance = 0;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+};
+
+bool ClosestPoints(const btConvexShape& query, const btTransform& at, const btConvexShape& target,
+                   const btTransform& frame, Closest& out) {
+    Round a, b;
+    if (RoundOf(query, at, a) && RoundOf(target, frame, b)) {
+        // Round pairs in closed form: no iterations, and coincident capsules (a character's own)
+        // cost no more than any other pair.
+        btVector3 ca, cb;
+        SegmentSegment(a.a, a.b, b.a, b.b, ca, cb);
+        const btVector3 d = ca - cb;
+        const float length = d.length();
+        out.normal = length > 1e-7f ? d / length : btVector3(0, 0, 0);
+        out.distance = length - a.r - b.r;
+        out.point = cb + out.normal * b.r;
+        return true;
+    }
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(&query, &target, &simplex, &epa);
+    btDiscreteCollisionDetectorInterface::ClosestPointInput in;
+    in.m_transformA = at;
+    in.m_transformB = frame;
+    btPointCollector pc;
+    gjk.getClosestPoints(in, pc, nullptr);
+    if (!pc.m_hasResult) return false;
+    out.distance = pc.m_distance;
+    out.normal = pc.m_normalOnBInWorld.length2() > 0 ? pc.m_normalOnBInWorld.normalized() : btVector3(0, 0, 0);
+    out.point = pc.m_pointInWorld;
+    return true;
+}
+
+// Sweeps `query` from `start` along unit `dir` for up to `length` against one shape. The distance
+// along a straight path between two convex shapes is a convex function, so advancing by
+// distance / closing speed (Newton from the near side) never passes the contact, and a path that
+// stops closing never will. A shape that starts overlapping counts at 0 only when it moves in; a ray
+// (`solidStart` false) does not report a shape it starts in or on.
+bool CastAgainst(const btConvexShape& query, const btTransform& start, const btVector3& dir, float length,
+                 const btConvexShape& target, const btTransform& frame, bool solidStart, RaycastHit& h) {
+    float d = 0;
+    btTransform at = start;
+    for (int i = 0; i < kMaxAdvances; ++i) {
+        at.setOrigin(start.getOrigin() + dir * d);
+        Closest c;
+        if (!ClosestPoints(query, at, target, frame, c)) return false;
+        if (i == 0 && c.distance <= 0 && !solidStart) return false;
+        if (c.normal.length2() == 0) {
+            // Cores that meet: deep inside, so any move goes further in.
+            if (!(c.distance < 0)) return false;
+            h.normal = FromBt(-dir);
+            h.point = FromBt(c.point);
+            h.distance = d;
+            return true;
+        }
+        const float closing = -c.normal.dot(dir);
+        if (closing <= 1e-6f) return false;  // moving sideways or away: it never gets closer
+        h.normal = FromBt(c.normal);
+        h.point = FromBt(c.point);
+        h.distance = d;
+        if (c.distance <= kExactDistance) return true;
+        const float advance = c.distance / closing;
+        d += advance;
+        if (d > length) return false;
+        h.distance = d;
+        if (advance <= kExactDistance) return true;
+    }
+    return true;
+}
+
+// A ray against a box: slab test in the box's frame, exact face normals. A ray that starts inside or
+// on a face going in does not report the box.
+bool RayBox(const btBoxShape& box, const btTransform& frame, const btVector3& from, const btVector3& dir,
+            float length, RaycastHit& h) {
+    const btVector3 half = box.getHalfExtentsWithoutMargin();
+    const btVector3 o = frame.invXform(from);
+    const btVector3 d = frame.getBasis().transpose() * dir;
+    float enter = 0, exit = length;
+    int axis = -1;
+    float sign = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(d[a]) < 1e-12f) {
+            if (std::fabs(o[a]) > half[a]) return false;
+            continue;
+        }
+        float near = (-half[a] - o[a]) / d[a], far = (half[a] - o[a]) / d[a];
+        float faceSign = -1;
+        if (near > far) {
+            std::swap(near, far);
+            faceSign = 1;
+        }
+        if (near > enter) {
+            enter = near;
+            axis = a;
+            sign = faceSign;
+        }
+        exit = std::min(exit, far);
+        if (enter > exit) return false;
+    }
+    if (axis < 0) return false;  // starts inside or on the surface
+    btVector3 normal(0, 0, 0);
+    normal[axis] = sign;
+    h.distance = enter;
+    h.point = FromBt(from + dir * enter);
+    h.normal = FromBt((frame.getBasis() * normal).normalized());
+    return true;
+}
+
+bool RayAgainst(const btConvexShape& shape, const btTransform& frame, const btVector3& from, const btVector3& dir,
+                float length, RaycastHit& h) {
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
+        return RayBox(static_cast<const btBoxShape&>(shape), frame, from, dir, length, h);
+    static const btSphereShape point(0);
+    return CastAgainst(point, btTransform(btQuaternion::getIdentity(), from), dir, length, shape, frame, false, h);
+}
+
+// The pieces whose bounds the query's bounds (swept along a path, for rays and casts) meet, for the
+// exact tests.
+struct Candidates final : btBroadphaseRayCallback {
+    Candidates(const World& w, int mask, QueryTriggerInteraction q, const Collider* ignore,
+               std::vector<const Piece*>& out)
+        : w_(w), mask_(mask), q_(q), ignore_(ignore), out_(out) {}
+
+    void Along(const btVector3& from, const btVector3& to) {
+        const btVector3 ray = to - from;
+        const btVector3 dir = ray.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(ray);
     }
 
-    World& w_;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (PieceWanted(w_, proxy, mask_, q_, ignore_)) {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            out_.push_back(static_cast<const Piece*>(object->getUserPointer()));
+        }
+        return true;
+    }
+
+    const World& w_;
     int mask_;
     QueryTriggerInteraction q_;
-    const btCollisionObject* self_;
-    std::vector<std::pair<Collider*, float>>& found_;
+    const Collider* ignore_;
+    std::vector<const Piece*>& out_;
 };
+
+// Every wanted collider of the candidate pieces along a path, tested exactly by `test`.
+template <class Test>
+void Collect(World& w, int mask, QueryTriggerInteraction q, const Collider* ignore, const btVector3& from,
+             const btVector3& to, const btVector3& boundsMin, const btVector3& boundsMax, Test&& test) {
+    w.pieceScratch.clear();
+    Candidates cb(w, mask, q, ignore, w.pieceScratch);
+    cb.Along(from, to);
+    w.Dynamics().getBroadphase()->rayTest(from, to, cb, boundsMin, boundsMax);
+    for (const Piece* piece : w.pieceScratch)
+        for (Collider* c : piece->children) {
+            if (c == ignore || !w.Wants(*c, mask, q)) continue;
+            const btConvexShape* shape = nullptr;
+            btTransform frame;
+            if (!TargetOf(w, *c, shape, frame)) continue;
+            RaycastHit h;
+            if (!test(*shape, frame, h)) continue;
+            h.collider = c;
+            Keep(w.hitScratch, h);
+        }
+}
 
 // The deepest point between two objects, with the direction that moves `a` out.
 struct PairCollector final : btCollisionWorld::ContactResultCallback {
@@ -243,7 +358,7 @@ struct CapsuleQuery {
 };
 
 int Sweep(const btConvexShape& shape, const btTransform& start, Vector3 direction, std::span<RaycastHit> results,
-          float maxDistance, int layerMask, QueryTriggerInteraction q) {
+          float maxDistance, int layerMask, QueryTriggerInteraction q, const Collider* ignore) {
     World& w = World::Current();
     w.Sync();
     if (results.empty() || !Finite(direction) || !(maxDistance > 0) || std::isnan(maxDistance)) return 0;
@@ -252,27 +367,44 @@ int Sweep(const btConvexShape& shape, const btTransform& start, Vector3 directio
     const btVector3 dir = ToBt(direction / dirLength);
     const float length = w.ClampLength(start.getOrigin(), maxDistance) + kCastOvershoot;
     if (!std::isfinite(length) || length <= kCastOvershoot) return 0;
-    btTransform end = start;
-    end.setOrigin(start.getOrigin() + dir * length);
+    const btVector3 from = start.getOrigin(), to = from + dir * length;
+    // The shape's bounds about its origin: the broadphase tests the bounds swept along the path.
+    btVector3 lo, hi;
+    shape.getAabb(btTransform(start.getBasis()), lo, hi);
     w.hitScratch.clear();
-    SweepCollector cb(w, layerMask, q, length, w.hitScratch);
-    w.Dynamics().convexSweepTest(&shape, start, end, cb, 0);
-    for (RaycastHit& h : w.hitScratch) Refine(w, shape, start, dir, h);
+    Collect(w, layerMask, q, ignore, from, to, lo, hi, [&](const btConvexShape& target, const btTransform& frame, RaycastHit& h) {
+        return CastAgainst(shape, start, dir, length, target, frame, true, h);
+    });
     return Emit(w.hitScratch, results, std::isfinite(maxDistance) ? maxDistance : length);
 }
 
+// Bullet's contactTest builds a collision algorithm per pair, and against a body's compound shape
+// that allocates on every call: the exact closest points per collider serve instead.
 int Overlap(const btConvexShape& shape, const btTransform& frame, std::span<Collider*> results, int layerMask,
-            QueryTriggerInteraction q) {
+            QueryTriggerInteraction q, const Collider* ignore) {
     World& w = World::Current();
     w.Sync();
     if (results.empty()) return 0;
-    btCollisionObject query;
-    query.setCollisionShape(const_cast<btConvexShape*>(&shape));
-    query.setWorldTransform(frame);
-    w.overlapScratch.clear();
-    OverlapCollector cb(w, layerMask, q, &query, w.overlapScratch);
-    w.Dynamics().contactTest(&query, cb);
+    btVector3 lo, hi;
+    shape.getAabb(frame, lo, hi);
+    w.pieceScratch.clear();
+    Candidates cb(w, layerMask, q, ignore, w.pieceScratch);
+    w.Dynamics().getBroadphase()->aabbTest(lo, hi, cb);
     auto& found = w.overlapScratch;
+    found.clear();
+    for (const Piece* piece : w.pieceScratch)
+        for (Collider* c : piece->children) {
+            if (c == ignore || !w.Wants(*c, layerMask, q)) continue;
+            const btConvexShape* target = nullptr;
+            btTransform targetFrame;
+            if (!TargetOf(w, *c, target, targetFrame)) continue;
+            Closest closest;
+            // No answer from GJK means its penetration solver gave up on a deep overlap.
+            const float d = ClosestPoints(shape, frame, *target, targetFrame, closest) ? closest.distance : -1.0f;
+            if (!(d < -kTouchEpsilon)) continue;  // near and touching colliders do not overlap
+            if (std::none_of(found.begin(), found.end(), [&](const auto& e) { return e.first == c; }))
+                found.emplace_back(c, d);
+        }
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return a.first->InstanceId() < b.first->InstanceId(); });
     const std::size_t n = std::min(found.size(), results.size());
@@ -287,7 +419,7 @@ bool ValidShapeArgs(Vector3 a, Vector3 b, float radius) { return Finite(a) && Fi
 // ---------------------------------------------------------------- rays
 
 int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance,
-                             int layerMask, QueryTriggerInteraction query) {
+                             int layerMask, QueryTriggerInteraction query, const Collider* ignore) {
     World& w = World::Current();
     w.Sync();
     if (results.empty() || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return 0;
@@ -296,30 +428,28 @@ int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<Raycas
     const btVector3 from = ToBt(origin);
     const float length = w.ClampLength(from, maxDistance) + kCastOvershoot;
     if (!std::isfinite(length) || length <= kCastOvershoot) return 0;
-    const btVector3 to = from + ToBt(direction / dirLength) * length;
-    w.hitScratch.clear();
-    RayCollector cb(w, layerMask, query, from, to, length, w.hitScratch);
-    w.Dynamics().rayTest(from, to, cb);
-    btSphereShape point(0);
-    point.setMargin(0);
-    const btTransform start(btQuaternion::getIdentity(), from);
     const btVector3 dir = ToBt(direction / dirLength);
-    for (RaycastHit& h : w.hitScratch) Refine(w, point, start, dir, h);
+    const btVector3 zero(0, 0, 0);
+    w.hitScratch.clear();
+    Collect(w, layerMask, query, ignore, from, from + dir * length, zero, zero,
+            [&](const btConvexShape& target, const btTransform& frame, RaycastHit& h) {
+                return RayAgainst(target, frame, from, dir, length, h);
+            });
     return Emit(w.hitScratch, results, std::isfinite(maxDistance) ? maxDistance : length);
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
-                      QueryTriggerInteraction query) {
+                      QueryTriggerInteraction query, const Collider* ignore) {
     RaycastHit one[1];
-    const bool found = RaycastNonAlloc(origin, direction, one, maxDistance, layerMask, query) > 0;
+    const bool found = RaycastNonAlloc(origin, direction, one, maxDistance, layerMask, query, ignore) > 0;
     hit = found ? one[0] : RaycastHit{};
     return found;
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
-                      QueryTriggerInteraction query) {
+                      QueryTriggerInteraction query, const Collider* ignore) {
     RaycastHit hit;
-    return Raycast(origin, direction, hit, maxDistance, layerMask, query);
+    return Raycast(origin, direction, hit, maxDistance, layerMask, query, ignore);
 }
 
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
@@ -340,25 +470,12 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
         length = (from - (lo + hi) * 0.5f).length() + (hi - lo).length() + 1.0f;
     }
     length += kCastOvershoot;
-    const btVector3 to = from + ToBt(direction / dirLength) * length;
-    btCollisionObject object;
-    object.setCollisionShape(const_cast<btConvexShape*>(shape));
-    object.setWorldTransform(frame);
-    btCollisionWorld::ClosestRayResultCallback cb(from, to);
-    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                    btTransform(btQuaternion::getIdentity(), to), &object, shape, frame, cb);
-    if (!cb.hasHit()) return false;
     RaycastHit h;
-    h.point = FromBt(cb.m_hitPointWorld);
-    h.normal = FromBt(cb.m_hitNormalWorld.normalized());
-    h.distance = cb.m_closestHitFraction * length;
-    h.collider = const_cast<Collider*>(this);
-    btSphereShape point(0);
-    point.setMargin(0);
-    RefineAgainst(point, btTransform(btQuaternion::getIdentity(), from), ToBt(direction / dirLength), shape, frame, h);
+    if (!RayAgainst(*shape, frame, from, ToBt(direction / dirLength), length, h)) return false;
     const float limit = std::isfinite(maxDistance) ? maxDistance : length;
     if (!(h.distance <= limit + Tolerance(limit))) return false;
     h.distance = std::min(h.distance, limit);
+    h.collider = const_cast<Collider*>(this);
     hit = h;
     return true;
 }
@@ -367,57 +484,61 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 
 int Physics::CapsuleCastNonAlloc(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
                                  std::span<RaycastHit> results, float maxDistance, int layerMask,
-                                 QueryTriggerInteraction query) {
+                                 QueryTriggerInteraction query, const Collider* ignore) {
     if (!ValidShapeArgs(point1, point2, radius)) return 0;
     CapsuleQuery cq(point1, point2, radius);
-    return Sweep(*cq.shape, cq.frame, direction, results, maxDistance, layerMask, query);
+    return Sweep(*cq.shape, cq.frame, direction, results, maxDistance, layerMask, query, ignore);
 }
 
 bool Physics::CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
-                          float maxDistance, int layerMask, QueryTriggerInteraction query) {
+                          float maxDistance, int layerMask, QueryTriggerInteraction query, const Collider* ignore) {
     RaycastHit one[1];
-    const bool found = CapsuleCastNonAlloc(point1, point2, radius, direction, one, maxDistance, layerMask, query) > 0;
+    const bool found =
+        CapsuleCastNonAlloc(point1, point2, radius, direction, one, maxDistance, layerMask, query, ignore) > 0;
     hit = found ? one[0] : RaycastHit{};
     return found;
 }
 
 int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, std::span<RaycastHit> results,
-                                float maxDistance, int layerMask, QueryTriggerInteraction query) {
-    return CapsuleCastNonAlloc(origin, origin, radius, direction, results, maxDistance, layerMask, query);
+                                float maxDistance, int layerMask, QueryTriggerInteraction query,
+                                const Collider* ignore) {
+    return CapsuleCastNonAlloc(origin, origin, radius, direction, results, maxDistance, layerMask, query, ignore);
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
-                         int layerMask, QueryTriggerInteraction query) {
-    return CapsuleCast(origin, origin, radius, direction, hit, maxDistance, layerMask, query);
+                         int layerMask, QueryTriggerInteraction query, const Collider* ignore) {
+    return CapsuleCast(origin, origin, radius, direction, hit, maxDistance, layerMask, query, ignore);
 }
 
 // ---------------------------------------------------------------- overlaps
 
 int Physics::OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius, std::span<Collider*> results,
-                                    int layerMask, QueryTriggerInteraction query) {
+                                    int layerMask, QueryTriggerInteraction query, const Collider* ignore) {
     if (!ValidShapeArgs(point0, point1, radius)) return 0;
     CapsuleQuery cq(point0, point1, radius);
-    return Overlap(*cq.shape, cq.frame, results, layerMask, query);
+    return Overlap(*cq.shape, cq.frame, results, layerMask, query, ignore);
 }
 
 int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Collider*> results, int layerMask,
-                                   QueryTriggerInteraction query) {
-    return OverlapCapsuleNonAlloc(position, position, radius, results, layerMask, query);
+                                   QueryTriggerInteraction query, const Collider* ignore) {
+    return OverlapCapsuleNonAlloc(position, position, radius, results, layerMask, query, ignore);
 }
 
 int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<Collider*> results,
-                                Quaternion orientation, int layerMask, QueryTriggerInteraction query) {
+                                Quaternion orientation, int layerMask, QueryTriggerInteraction query,
+                                const Collider* ignore) {
     if (!Finite(center) || !Finite(halfExtents)) return 0;
     const btVector3 half(std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z));
     if (!(half.x() > 0 && half.y() > 0 && half.z() > 0)) return 0;
     btBoxShape box(half);
     box.setMargin(0);
-    return Overlap(box, ToBt(center, Quaternion::Normalize(orientation)), results, layerMask, query);
+    return Overlap(box, ToBt(center, Quaternion::Normalize(orientation)), results, layerMask, query, ignore);
 }
 
-bool Physics::CheckCapsule(Vector3 start, Vector3 end, float radius, int layerMask, QueryTriggerInteraction query) {
+bool Physics::CheckCapsule(Vector3 start, Vector3 end, float radius, int layerMask, QueryTriggerInteraction query,
+                           const Collider* ignore) {
     Collider* one[1];
-    return OverlapCapsuleNonAlloc(start, end, radius, one, layerMask, query) > 0;
+    return OverlapCapsuleNonAlloc(start, end, radius, one, layerMask, query, ignore) > 0;
 }
 
 // ---------------------------------------------------------------- pairs

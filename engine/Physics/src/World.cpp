@@ -75,6 +75,10 @@ World::World(Runtime& runtime) : runtime_(runtime) {
     filter_ = std::make_unique<PairFilter>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
     matrix_.fill(~0u);
+    // Query scratch sized for a crowded spot, so the first busy query of a game does not allocate.
+    hitScratch.reserve(128);
+    overlapScratch.reserve(128);
+    pieceScratch.reserve(256);
 }
 
 World::~World() {
@@ -341,6 +345,11 @@ void World::InsertPiece(Piece& p) {
         p.object->forceActivationState(p.reports ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     }
     p.inWorld = true;
+    if (p.reports && !p.pairsReserved) {
+        p.pairsReserved = true;
+        ++pairingPieces_;
+        ReservePairs();
+    }
 }
 
 void World::ExtractPiece(Piece& p) {
@@ -349,6 +358,35 @@ void World::ExtractPiece(Piece& p) {
     else
         dynamics_->removeCollisionObject(p.object.get());
     p.inWorld = false;
+    if (p.pairsReserved) {
+        p.pairsReserved = false;
+        --pairingPieces_;
+    }
+}
+
+// Bullet's pair cache grows (allocates) when a moved piece first overlaps more pieces than the cache
+// has ever held, which would happen in the middle of a step's transform sync. Room for kPairsPerPiece
+// pairs per pairing piece is made when a piece joins instead. The cache grows its array and hash
+// table only as pairs are added, so placeholder pairs are added and taken out again.
+void World::ReservePairs() {
+    constexpr int kPairsPerPiece = 32;
+    btOverlappingPairCache* cache = broadphase_->getOverlappingPairCache();
+    const int wanted = kPairsPerPiece * pairingPieces_ + 64;
+    const int present = cache->getNumOverlappingPairs();
+    if (cache->getOverlappingPairArray().capacity() >= wanted) return;
+    btBroadphaseProxy anchor;
+    anchor.m_uniqueId = -1;
+    anchor.m_collisionFilterGroup = anchor.m_collisionFilterMask = -1;
+    std::vector<btBroadphaseProxy> placeholders(static_cast<std::size_t>(wanted - present));
+    int id = -2;
+    for (btBroadphaseProxy& p : placeholders) {
+        p.m_uniqueId = id--;
+        p.m_collisionFilterGroup = p.m_collisionFilterMask = -1;
+    }
+    cache->setOverlapFilterCallback(nullptr);  // ours would refuse proxies without an object
+    for (btBroadphaseProxy& p : placeholders) cache->addOverlappingPair(&anchor, &p);
+    for (btBroadphaseProxy& p : placeholders) cache->removeOverlappingPair(&anchor, &p, dispatcher_.get());
+    cache->setOverlapFilterCallback(filter_.get());
 }
 
 void World::PlaceSinglePiece(Piece& p) {

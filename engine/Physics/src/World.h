@@ -42,6 +42,7 @@ struct Piece {
     bool reports = false;            // takes part in notices even without a dynamic partner
     bool inWorld = false;
     bool framesDirty = false;        // a body's children moved relative to it
+    bool pairsReserved = false;      // counted in the broadphase pair cache's reserve
     btRigidBody* Rigid() const { return body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
 };
 
@@ -139,6 +140,7 @@ public:
     // Query scratch, reused so queries do not allocate once warm.
     std::vector<RaycastHit> hitScratch;
     std::vector<std::pair<Collider*, float>> overlapScratch;
+    std::vector<const Piece*> pieceScratch;
 
     bool reportRemovalExits = true;
 
@@ -164,6 +166,7 @@ private:
     Piece* DesiredOwner(Collider& c) const;
     void RemovePairsOf(Collider& c);
     void RefreshLayers(Piece& p);
+    void ReservePairs();
     void CheckLayers();
 
     Runtime& runtime_;
@@ -183,6 +186,7 @@ private:
     std::vector<PairState> scratchPairs_;
     Vector3 lastImpulse_;  // of the pair being announced, oriented for its lower-id collider
     bool stepping_ = false;
+    int pairingPieces_ = 0;  // pieces that pair with scenery (bodies, solid capsules)
 };
 
 }  // namespace Engine::PhysicsDetail

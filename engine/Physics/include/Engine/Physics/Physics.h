@@ -14,7 +14,8 @@
 //   - a zero direction, a maxDistance <= 0 or a non-finite input gives no hits;
 //   - a hit exactly at maxDistance counts (within float rounding of the cast);
 //   - normals are contact normals: at an edge or a corner they point from the contact point toward
-//     the query shape, not along a face.
+//     the query shape, not along a face (a ray reports the face it enters);
+//   - `ignore`, when given, is left out as if it were not in the world (a character's own capsule).
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -100,41 +101,52 @@ public:
     // ---- rays
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
                         float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers,
-                        QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+                        QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                        const Collider* ignore = nullptr);
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                         int layerMask = kDefaultRaycastLayers,
-                        QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+                        QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                        const Collider* ignore = nullptr);
     static int RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results,
                                float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers,
-                               QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+                               QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                        const Collider* ignore = nullptr);
 
     // ---- shape casts (point1, point2: the capsule's hemisphere centres)
     static bool CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
                             float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers,
-                            QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+                            QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                        const Collider* ignore = nullptr);
     static int CapsuleCastNonAlloc(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
                                    std::span<RaycastHit> results, float maxDistance = Mathf::Infinity,
                                    int layerMask = kDefaultRaycastLayers,
-                                   QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+                                   QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                        const Collider* ignore = nullptr);
     static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                            float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers,
-                           QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+                           QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                        const Collider* ignore = nullptr);
     static int SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, std::span<RaycastHit> results,
                                   float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers,
-                                  QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+                                  QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                        const Collider* ignore = nullptr);
 
     // ---- overlaps: colliders whose geometry intersects the shape (touching does not count)
     static int OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius, std::span<Collider*> results,
                                       int layerMask = kAllLayers,
-                                      QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+                                      QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                        const Collider* ignore = nullptr);
     static int OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Collider*> results,
                                      int layerMask = kAllLayers,
-                                     QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+                                     QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                        const Collider* ignore = nullptr);
     static int OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<Collider*> results,
                                   Quaternion orientation = Quaternion::Identity(), int layerMask = kAllLayers,
-                                  QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+                                  QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                        const Collider* ignore = nullptr);
     static bool CheckCapsule(Vector3 start, Vector3 end, float radius, int layerMask = kDefaultRaycastLayers,
-                             QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+                             QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                        const Collider* ignore = nullptr);
 
     // ---- pairs
     // Whether colliderA at (positionA, rotationA) and colliderB at (positionB, rotationB) overlap; if so
