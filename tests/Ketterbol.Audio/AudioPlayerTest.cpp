@@ -299,3 +299,26 @@ TEST_F(AudioManagerTest, AudioScriptPlaysItsConfigOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioTeardown, PlayersKeptPastTheirRuntimeAreInert) {
+    NullAudio env;
+    std::shared_ptr<AudioPlayer> oneShot, music;
+    {
+        Engine::Runtime rt;
+        auto clip = Engine::AudioClip::Tone("tone", 440, 1, 8000);
+        oneShot = AudioManager::Play(AudioConfig::Make({.clip = clip}), false);
+        music = AudioManager::Play(AudioConfig::Make({.clip = clip, .category = AudioCategory::Music}), true);
+        music->FadeOut(5, true);
+        rt.Frame(0.02);
+    }  // torn down with a one-shot watch waiting and a fade running
+    EXPECT_EQ(oneShot->Source(), nullptr);
+    oneShot->Stop();
+    music->SetVolume(0.5f).FadeIn(1, 1).Pause();
+    music->Stop();
+    EXPECT_TRUE(oneShot->IsDisposed());
+    EXPECT_TRUE(music->IsDisposed());
+}
+
+}  // namespace
