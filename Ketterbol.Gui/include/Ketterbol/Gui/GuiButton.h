@@ -1,8 +1,6 @@
 #pragma once
 // Button base: a click on the object's Engine::Button calls the overridable Button_OnClick.
 // Subclasses that override Awake call the base first (it installs the click handler).
-#include <nlohmann/json_fwd.hpp>
-
 #include <Engine/Core/Object.h>
 #include <Engine/Ui/Selectable.h>
 #include <Ketterbol/Core/MonoBase.h>

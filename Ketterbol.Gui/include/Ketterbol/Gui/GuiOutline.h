@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include <Engine/Math/Vector3.h>
 #include <Engine/Ui/Graphic.h>
