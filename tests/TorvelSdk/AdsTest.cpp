@@ -715,8 +715,9 @@ TEST_F(AdsTest, AdsTypeByConfiguredId) {
 TEST_F(AdsTest, EachPaidImpressionIsReportedThreeWays) {
     network_->Script(AdFormat::Interstitial).placement = "service-placement";
     Ads::ShowInterstitial("mine_level_enter");  // closes at once, paying 0.002
-    ASSERT_EQ(analytics_->Events().size(), 2u);
-    const auto& impression = analytics_->Events()[1];
+    const std::vector<FakeAnalyticsService::Event> events = analytics_->Events();
+    ASSERT_EQ(events.size(), 2u);
+    const FakeAnalyticsService::Event& impression = events[1];
     EXPECT_EQ(impression.name, "ad_impression");
     EXPECT_EQ(impression.parameters,
               (std::vector<AnalyticsParameter>{{"ad_platform", std::string("AppLovin")},
