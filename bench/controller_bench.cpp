@@ -1,9 +1,8 @@
 // The motor benchmark rerun with the game's controller driving every character, side by side with the plain
 // motor driven by the motor benchmark's minimal walker, in one binary so that the ratio comes from one run.
 //
-// The world and the walk are the motor benchmark's (bench/kcc_bench.cpp), copied here because that file keeps
-// them to itself: a 60 x 1 x 60 ground box with its top at y = 0, on its own or with a field of 400 steps
-// 1 x 0.3 x 1 with centres 2 m apart; capsules of radius 0.3 and height 1.8, step height 0.35, each character
+// The world and the walk are the motor benchmark's (bench/kcc_world.h): a 60 x 1 x 60 ground box with its top
+// at y = 0, on its own or with a field of 400 steps 1 x 0.3 x 1 with centres 2 m apart; capsules of radius 0.3 and height 1.8, step height 0.35, each character
 // walking at 2 m/s in a fixed direction under gravity 9.81 and wrapping at the edges of a 40 m square; 50 Hz;
 // 100 warm-up steps, then 1000 timed ones of KccSystem::Simulate. Characters are solid to each other.
 //
@@ -28,96 +27,15 @@
 
 #include <Game/Kcc/KccController.h>
 
+#include "kcc_world.h"
+
 namespace {
 
-using Engine::Quaternion;
-using Engine::Vector3;
+using namespace KccBench;
 using Game::Kcc::KccController;
 using Game::Kcc::KccControllerConfig;
 using Game::Kcc::KccControllerInput;
-using Ketterbol::Kcc::IKccMotor;
-using Ketterbol::Kcc::KccMotor;
 using Ketterbol::Kcc::KccSystem;
-
-constexpr float kDt = 1.0f / 50;
-constexpr float kSpeed = 2;
-constexpr float kGravity = 9.81f;
-constexpr float kRadius = 0.3f;
-constexpr float kHeight = 1.8f;
-constexpr float kStepHeight = 0.35f;
-constexpr float kHalfSquare = 20;
-constexpr int kWarmUp = 100;
-constexpr int kTimed = 1000;
-
-// ---------------------------------------------------------------- the motor benchmark's world and walk
-
-struct Box {
-    Vector3 center;
-    Vector3 size;
-};
-
-std::vector<Box> World(bool steps) {
-    std::vector<Box> boxes{{{0, -0.5f, 0}, {60, 1, 60}}};
-    if (steps)
-        for (int i = 0; i < 20; ++i)
-            for (int j = 0; j < 20; ++j) boxes.push_back({{-19.0f + 2 * i, 0.15f, -19.0f + 2 * j}, {1, 0.3f, 1}});
-    return boxes;
-}
-
-Vector3 StartOf(int k) { return {-18.0f + 4 * (k % 10), 0.01f, -18.0f + 4 * ((k / 10) % 10)}; }
-Vector3 HeadingOf(int k) { return Quaternion::Euler(0, 37.0f + 17.0f * k, 0) * Vector3(0, 0, 1); }
-
-bool Wrap(Vector3& p) {
-    bool wrapped = false;
-    for (float* c : {&p.x, &p.z})
-        if (std::fabs(*c) > kHalfSquare) {
-            *c -= std::copysign(2 * kHalfSquare, *c);
-            wrapped = true;
-        }
-    return wrapped;
-}
-
-struct PathStats {
-    double distance = 0;
-    double height = 0;
-    int samples = 0;
-
-    void Add(Vector3 before, Vector3 after) {
-        const Vector3 d = after - before;
-        const double planar = std::sqrt(double(d.x) * d.x + double(d.z) * d.z);
-        if (planar < 1) distance += planar;  // a wrap is not walking
-        height += after.y;
-        ++samples;
-    }
-};
-
-class Walker final : public Engine::Behaviour, public IKccMotor {
-public:
-    KccMotor* Motor = nullptr;
-    Vector3 Heading;
-
-    void Awake() override {
-        Motor = GetComponent<KccMotor>();
-        Motor->CharacterController = this;
-    }
-    void BeforeCharacterUpdate(float) override {}
-    void UpdateVelocity(Vector3& v, float dt) override {
-        const Vector3 move = Heading * kSpeed;
-        if (Motor->GroundingStatus.IsStableOnGround)
-            v = Motor->GetDirectionTangentToSurface(move, Motor->GroundingStatus.GroundNormal) * kSpeed;
-        else
-            v = Vector3(move.x, v.y - kGravity * dt, move.z);
-    }
-    void UpdateRotation(Quaternion&, float) override {}
-    void PostGroundingUpdate(float) override {}
-    void AfterCharacterUpdate(float) override {}
-    bool IsColliderValidForCollisions(Engine::Collider&) override { return true; }
-    void OnGroundHit(Engine::Collider&, Vector3, Vector3, Ketterbol::Kcc::HitStabilityReport&) override {}
-    void OnMovementHit(Engine::Collider&, Vector3, Vector3, Ketterbol::Kcc::HitStabilityReport&) override {}
-    void ProcessHitStabilityReport(Engine::Collider&, Vector3, Vector3, Vector3, Quaternion,
-                                   Ketterbol::Kcc::HitStabilityReport&) override {}
-    void OnDiscreteCollisionDetected(Engine::Collider&) override {}
-};
 
 // ---------------------------------------------------------------- the run
 
@@ -133,23 +51,12 @@ void Run(benchmark::State& state, bool withController) {
     const bool steps = state.range(0) != 0;
     const int count = static_cast<int>(state.range(1));
     Engine::Runtime rt;
-    for (const Box& b : World(steps)) {
-        Engine::GameObject& go = Engine::GameObject::Create("box");
-        go.GetTransform().SetPosition(b.center);
-        go.AddComponent<Engine::BoxCollider>().SetSize(b.size);
-    }
+    BuildWorld(steps);
     const auto config = WalkConfig();
     std::vector<KccMotor*> motors;
     for (int k = 0; k < count; ++k) {
-        Engine::GameObject& go = Engine::GameObject::Create("walker");
-        go.GetTransform().SetPosition(StartOf(k));
-        go.AddComponent<Engine::CapsuleCollider>();
-        KccMotor& motor = go.AddComponent<KccMotor>();
-        motor.CapsuleRadius = kRadius;
-        motor.CapsuleHeight = kHeight;
-        motor.CapsuleYOffset = kHeight / 2;
-        motor.MaxStepHeight = kStepHeight;
-        motor.ValidateData();
+        KccMotor& motor = AddCharacter(k);
+        Engine::GameObject& go = motor.GetGameObject();
         if (withController) {
             // Input given once: it stands until the next call.
             KccControllerInput input;
@@ -159,7 +66,6 @@ void Run(benchmark::State& state, bool withController) {
         } else {
             go.AddComponent<Walker>().Heading = HeadingOf(k);
         }
-        motor.LastMovementIterationFoundAnyGround = true;
         motors.push_back(&motor);
     }
     KccSystem::Settings()->AutoSimulation = false;

@@ -13,6 +13,7 @@
 // world step; BM_PeerWorldAlone gives the world's own cost, to be taken off.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -27,71 +28,18 @@
 #include <Engine/Core/Runtime.h>
 #include <Engine/Core/Transform.h>
 #include <Engine/Physics/Collider.h>
+#include <Engine/Physics/Physics.h>
 
 #include <Ketterbol/Kcc/KccMotor.h>
 #include <Ketterbol/Kcc/KccSystem.h>
 
 #include "../tests/Ketterbol.Kcc/KccAllocationCounter.h"
+#include "kcc_world.h"
 
 namespace {
 
-using Engine::Quaternion;
-using Engine::Vector3;
-using Ketterbol::Kcc::IKccMotor;
-using Ketterbol::Kcc::KccMotor;
+using namespace KccBench;
 using Ketterbol::Kcc::KccSystem;
-
-constexpr float kDt = 1.0f / 50;
-constexpr float kSpeed = 2;
-constexpr float kGravity = 9.81f;
-constexpr float kRadius = 0.3f;
-constexpr float kHeight = 1.8f;
-constexpr float kStepHeight = 0.35f;
-constexpr float kHalfSquare = 20;
-constexpr int kWarmUp = 100;
-constexpr int kTimed = 1000;
-
-struct Box {
-    Vector3 center;
-    Vector3 size;
-};
-
-std::vector<Box> World(bool steps) {
-    std::vector<Box> boxes{{{0, -0.5f, 0}, {60, 1, 60}}};
-    if (steps)
-        for (int i = 0; i < 20; ++i)
-            for (int j = 0; j < 20; ++j) boxes.push_back({{-19.0f + 2 * i, 0.15f, -19.0f + 2 * j}, {1, 0.3f, 1}});
-    return boxes;
-}
-
-// Start points between the steps and headings that cross them.
-Vector3 StartOf(int k) { return {-18.0f + 4 * (k % 10), 0.01f, -18.0f + 4 * ((k / 10) % 10)}; }
-Vector3 HeadingOf(int k) { return Quaternion::Euler(0, 37.0f + 17.0f * k, 0) * Vector3(0, 0, 1); }
-
-// Back inside the square when past an edge; true when it wrapped.
-bool Wrap(Vector3& p) {
-    bool wrapped = false;
-    for (float* c : {&p.x, &p.z})
-        if (std::fabs(*c) > kHalfSquare) {
-            *c -= std::copysign(2 * kHalfSquare, *c);
-            wrapped = true;
-        }
-    return wrapped;
-}
-
-struct PathStats {
-    double distance = 0;
-    double height = 0;
-    int samples = 0;
-
-    void Add(Vector3 before, Vector3 after) {
-        const Vector3 d = after - before;
-        const double planar = std::sqrt(double(d.x) * d.x + double(d.z) * d.z);
-        if (planar < 1) distance += planar;  // a wrap is not walking
-        height += after.y;
-        ++samples;
-    }
-};
 
 void Report(benchmark::State& state, double seconds, int characters, uint64_t allocations, const PathStats& path) {
     const double steps = double(state.iterations());
@@ -103,61 +51,19 @@ void Report(benchmark::State& state, double seconds, int characters, uint64_t al
 
 // ---------------------------------------------------------------- our motor
 
-class Walker final : public Engine::Behaviour, public IKccMotor {
-public:
-    KccMotor* Motor = nullptr;
-    Vector3 Heading;
-
-    void Awake() override {
-        Motor = GetComponent<KccMotor>();
-        Motor->CharacterController = this;
-    }
-    void BeforeCharacterUpdate(float) override {
-        Vector3 p = Motor->GetTransform().Position();
-        if (Wrap(p)) Motor->SetPosition(p);
-    }
-    void UpdateVelocity(Vector3& v, float dt) override {
-        const Vector3 move = Heading * kSpeed;
-        if (Motor->GroundingStatus.IsStableOnGround)
-            v = Motor->GetDirectionTangentToSurface(move, Motor->GroundingStatus.GroundNormal) * kSpeed;
-        else
-            v = Vector3(move.x, v.y - kGravity * dt, move.z);
-    }
-    void UpdateRotation(Quaternion&, float) override {}
-    void PostGroundingUpdate(float) override {}
-    void AfterCharacterUpdate(float) override {}
-    bool IsColliderValidForCollisions(Engine::Collider&) override { return true; }
-    void OnGroundHit(Engine::Collider&, Vector3, Vector3, Ketterbol::Kcc::HitStabilityReport&) override {}
-    void OnMovementHit(Engine::Collider&, Vector3, Vector3, Ketterbol::Kcc::HitStabilityReport&) override {}
-    void ProcessHitStabilityReport(Engine::Collider&, Vector3, Vector3, Vector3, Quaternion,
-                                   Ketterbol::Kcc::HitStabilityReport&) override {}
-    void OnDiscreteCollisionDetected(Engine::Collider&) override {}
-};
-
 void BM_Motor(benchmark::State& state) {
     const bool steps = state.range(0) != 0;
     const int count = static_cast<int>(state.range(1));
     const bool solid = state.range(2) != 0;
     Engine::Runtime rt;
-    for (const Box& b : World(steps)) {
-        Engine::GameObject& go = Engine::GameObject::Create("box");
-        go.GetTransform().SetPosition(b.center);
-        go.AddComponent<Engine::BoxCollider>().SetSize(b.size);
-    }
+    BuildWorld(steps);
     std::vector<KccMotor*> motors;
     for (int k = 0; k < count; ++k) {
-        Engine::GameObject& go = Engine::GameObject::Create("walker");
-        go.GetTransform().SetPosition(StartOf(k));
-        go.AddComponent<Engine::CapsuleCollider>();
-        KccMotor& motor = go.AddComponent<KccMotor>();
-        motor.CapsuleRadius = kRadius;
-        motor.CapsuleHeight = kHeight;
-        motor.CapsuleYOffset = kHeight / 2;
-        motor.MaxStepHeight = kStepHeight;
-        motor.ValidateData();
+        KccMotor& motor = AddCharacter(k);
         motor.SetCapsuleCollisionsActivation(solid);
-        go.AddComponent<Walker>().Heading = HeadingOf(k);
-        motor.LastMovementIterationFoundAnyGround = true;
+        Walker& walker = motor.GetGameObject().AddComponent<Walker>();
+        walker.Heading = HeadingOf(k);
+        walker.WrapInTick = true;
         motors.push_back(&motor);
     }
     KccSystem::Settings()->AutoSimulation = false;
@@ -298,6 +204,53 @@ void BM_PeerWorldAlone(benchmark::State& state) {
     for (auto _ : state) peer.Step();
 }
 
+// ---------------------------------------------------------------- the facade's queries
+
+// One query of each kind the motor makes, on the field of steps, from a capsule standing 0.01 above the ground
+// between the steps: 0 the ground cast (0.1 back, 0.2 down), 1 a short move cast, 2 a ledge ray, 3 an overlap;
+// with solid:1 a solid capsule stands where the query starts (left out with the ignore parameter, as the motor
+// does, unless ignore:0).
+void BM_Query(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const bool solid = state.range(1) != 0;
+    const bool ignore = state.range(2) != 0;
+    Engine::Runtime rt;
+    BuildWorld(true);
+    const Vector3 at{-18.4f, 0.01f, -18.0f};  // 0.1 beside a step
+    const Vector3 bottom = at + Vector3(0, kRadius, 0), top = at + Vector3(0, kHeight - kRadius, 0);
+    Engine::GameObject& self = Engine::GameObject::Create("self");
+    self.GetTransform().SetPosition(at + Vector3(0, kHeight / 2, 0));
+    auto& capsule = self.AddComponent<Engine::CapsuleCollider>();
+    capsule.SetRadius(kRadius);
+    capsule.SetHeight(kHeight);
+    capsule.SetIsTrigger(!solid);
+    const Engine::Collider* skip = ignore ? &capsule : nullptr;
+    const auto triggers = Engine::QueryTriggerInteraction::Ignore;
+    std::array<Engine::RaycastHit, 16> hits{};
+    std::array<Engine::Collider*, 16> found{};
+    int results = 0;
+    for (auto _ : state) {
+        switch (kind) {
+            case 0:
+                results = Engine::Physics::CapsuleCastNonAlloc(bottom + Vector3(0, 0.1f, 0), top + Vector3(0, 0.1f, 0),
+                                                               kRadius, {0, -1, 0}, hits, 0.2f, ~0, triggers, skip);
+                break;
+            case 1:
+                results = Engine::Physics::CapsuleCastNonAlloc(bottom, top, kRadius, {1, 0, 0}, hits, 0.04f, ~0,
+                                                               triggers, skip);
+                break;
+            case 2:
+                results = Engine::Physics::RaycastNonAlloc(at + Vector3(0, 0.02f, 0), {0, -1, 0}, hits, 0.52f, ~0,
+                                                           triggers, skip);
+                break;
+            default:
+                results = Engine::Physics::OverlapCapsuleNonAlloc(bottom, top, kRadius, found, ~0, triggers, skip);
+        }
+        benchmark::DoNotOptimize(results);
+    }
+    state.counters["results"] = results;
+}
+
 void MotorShapes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"steps", "n", "solid"})->ArgsProduct({{0, 1}, {1, 20, 100}, {0, 1}});
     b->UseManualTime()->Iterations(kTimed)->Unit(benchmark::kMicrosecond);
@@ -310,6 +263,11 @@ void PeerShapes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Motor)->Apply(MotorShapes);
 BENCHMARK(BM_Peer)->Apply(PeerShapes);
+BENCHMARK(BM_Query)
+    ->ArgNames({"query", "solid", "ignore"})
+    ->Args({0, 0, 0})->Args({0, 1, 0})->Args({0, 1, 1})->Args({1, 0, 0})->Args({1, 1, 0})->Args({1, 1, 1})
+    ->Args({2, 0, 0})->Args({3, 0, 0})->Args({3, 1, 1})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PeerWorldAlone)->ArgName("steps")->Arg(0)->Arg(1)->Iterations(kTimed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
