@@ -44,16 +44,6 @@ void AdsLoading::Update() {
     waiting_ = false;
     SetShown(smallRect, false);
     SetShown(fullRect, false);
-    RunContinuations();
-}
-
-void AdsLoading::OnDestroy() {
-    // An overlay that goes away mid-wait still lets its ads show.
-    waiting_ = false;
-    RunContinuations();
-}
-
-void AdsLoading::RunContinuations() {
     for (auto& next : std::exchange(continuations_, {}))
         if (next) next();
 }

@@ -26,10 +26,8 @@ public:
 protected:
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
-    void RunContinuations();
     bool waiting_ = false;
     double hideAt_ = 0;
     std::vector<std::function<void()>> continuations_;

@@ -20,8 +20,6 @@
 
 namespace TorvelSdk {
 
-class IAdNetwork;
-
 class TorvelAdsSdk {
 public:
     static constexpr std::string_view kKeyRemoveAds = "RemoveAds";
