@@ -108,10 +108,6 @@ protected:
     std::size_t seen_ = 0;
 };
 
-const AdViewState& View(FakeAdNetwork& network, AdFormat format) {
-    return network.View(format);
-}
-
 }  // namespace
 
 // ---- gates
@@ -125,8 +121,8 @@ TEST_F(AdsTest, InterstitialGatesRefuseAtTheFirstFailingTestAndOnlyTheGapIsLogge
     };
     const int64_t now = AppUtils::CurrentTimeSeconds();
     const std::vector<Case> cases = {
-        {"all pass", [this] {}, "p", true},
-        {"ads removed", [this] { Ads::SetRemoveAds(true); }, "p", false},
+        {"all pass", [] {}, "p", true},
+        {"ads removed", [] { Ads::SetRemoveAds(true); }, "p", false},
         {"entry disabled",
          [this] {
              Timings().listInterConfig = {{"p", 0, 0, 1, false, true}};
@@ -137,8 +133,8 @@ TEST_F(AdsTest, InterstitialGatesRefuseAtTheFirstFailingTestAndOnlyTheGapIsLogge
              Timings().listInterConfig = {{"q", 0, 0, 1, false, true}};
          },
          "p", true},
-        {"at the up-version", [this] { RemoteConfig::CONFIG().upAppVersion = 7; }, "p", false},
-        {"below the up-version", [this] { RemoteConfig::CONFIG().upAppVersion = 8; }, "p", true},
+        {"at the up-version", [] { RemoteConfig::CONFIG().upAppVersion = 7; }, "p", false},
+        {"below the up-version", [] { RemoteConfig::CONFIG().upAppVersion = 8; }, "p", true},
         {"session 2 of 3",
          [this] {
              Kit().session = 2;
@@ -164,9 +160,9 @@ TEST_F(AdsTest, InterstitialGatesRefuseAtTheFirstFailingTestAndOnlyTheGapIsLogge
              Timings().listInterConfig = {{"p", 10, 0, 1, true, true}};
          },
          "p", true},
-        {"no timings: a gap of 40", [this] { RemoteConfig::CONFIG().adsConfig.reset(); }, "p", false},
+        {"no timings: a gap of 40", [] { RemoteConfig::CONFIG().adsConfig.reset(); }, "p", false},
         {"test mode",
-         [this] {
+         [] {
              RemoteConfig::CONFIG().adsConfig.reset();
              Kit().testMode = true;
          },
@@ -220,9 +216,9 @@ TEST_F(AdsTest, BannerAndMediumRectangleGates) {
     };
     const int64_t now = AppUtils::CurrentTimeSeconds();
     const std::vector<Case> cases = {
-        {"all pass", [this] {}, true, true},
-        {"ads removed", [this] { Ads::SetRemoveAds(true); }, false, false},
-        {"at the up-version", [this] { RemoteConfig::CONFIG().upAppVersion = 7; }, false, true},
+        {"all pass", [] {}, true, true},
+        {"ads removed", [] { Ads::SetRemoveAds(true); }, false, false},
+        {"at the up-version", [] { RemoteConfig::CONFIG().upAppVersion = 7; }, false, true},
         {"banner starts later",
          [this, now] {
              Kit().timeFirstOpen = now - 30;
@@ -244,10 +240,10 @@ TEST_F(AdsTest, BannerAndMediumRectangleGates) {
         Ads::HideMREC();
         Engine::Log::Capture capture;
         Ads::ShowBanner();
-        EXPECT_EQ(View(*network_, AdFormat::Banner).visible, c.banner);
+        EXPECT_EQ(network_->View(AdFormat::Banner).visible, c.banner);
         EXPECT_EQ(capture.Contains("Show Banner"), c.banner);
         EXPECT_EQ(Ads::ShowMREC("unused", AdsViewPosition::Centered), c.mrec);
-        EXPECT_EQ(View(*network_, AdFormat::MREC).visible, c.mrec);
+        EXPECT_EQ(network_->View(AdFormat::MREC).visible, c.mrec);
     }
 }
 
@@ -478,15 +474,15 @@ TEST_F(AdsTest, AppOpenGatesSkipAndCallBack) {
     };
     const int64_t now = AppUtils::CurrentTimeSeconds();
     const std::vector<Case> cases = {
-        {"ads removed", [this] { Ads::SetRemoveAds(true); }, false, nullptr},
+        {"ads removed", [] { Ads::SetRemoveAds(true); }, false, nullptr},
         {"starts later",
          [this, now] {
              Kit().timeFirstOpen = now - 30;
              Timings().timeStartToShowAppOpen = 60;
          },
          false, nullptr},
-        {"at the up-version", [this] { RemoteConfig::CONFIG().upAppVersion = 7; }, false, nullptr},
-        {"free ads", [this] { Kit().config->freeAds = true; }, false, nullptr},
+        {"at the up-version", [] { RemoteConfig::CONFIG().upAppVersion = 7; }, false, nullptr},
+        {"free ads", [] { Kit().config->freeAds = true; }, false, nullptr},
         // The last ad at game time 10 s: too early in the run to hold an app-open ad back.
         {"last ad at 10 s",
          [this] {
@@ -649,7 +645,7 @@ TEST_F(AdsTest, TheFormatsExistOnlyOnceTheServiceIsReady) {
 }
 
 TEST_F(AdsTest, BannerAndMediumRectangleViews) {
-    const AdViewState& banner = View(*network_, AdFormat::Banner);
+    const AdViewState& banner = network_->View(AdFormat::Banner);
     EXPECT_TRUE(banner.created);
     EXPECT_EQ(banner.adUnit, "banner-1");
     EXPECT_EQ(banner.position, AdsViewPosition::BottomCenter);
@@ -663,7 +659,7 @@ TEST_F(AdsTest, BannerAndMediumRectangleViews) {
     Ads::HideBanner();
     EXPECT_FALSE(banner.visible);
 
-    const AdViewState& mrec = View(*network_, AdFormat::MREC);
+    const AdViewState& mrec = network_->View(AdFormat::MREC);
     EXPECT_TRUE(mrec.created);
     EXPECT_EQ(mrec.position, AdsViewPosition::TopCenter);
     EXPECT_FALSE(mrec.visible);
@@ -683,12 +679,12 @@ TEST_F(AdsTest, AnEmptyAdUnitIdSwitchesItsFormatOff) {
     config.maxRewarded.clear();
     auto network = std::make_shared<FakeAdNetwork>();
     auto ads = AdsMax::Create(network);
-    EXPECT_FALSE(View(*network, AdFormat::MREC).created);
+    EXPECT_FALSE(network->View(AdFormat::MREC).created);
     EXPECT_TRUE(network->LoadTimes(AdFormat::AppOpen).empty());
     EXPECT_TRUE(network->LoadTimes(AdFormat::Rewarded).empty());
     ads->ShowMREC(AdsViewPosition::Centered);
     ads->HideMREC();
-    EXPECT_FALSE(View(*network, AdFormat::MREC).created);
+    EXPECT_FALSE(network->View(AdFormat::MREC).created);
 
     std::vector<bool> closed;
     ads->ShowAppOpen([&](bool displayed) { closed.push_back(displayed); });
