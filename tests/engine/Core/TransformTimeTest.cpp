@@ -31,6 +31,15 @@ TEST(Transform, WorldPoseThroughParentsAndSetParentKeepingOrDroppingIt) {
     EXPECT_EQ(c.GetGameObject().GetScene().RootCount(), 2u);
 }
 
+TEST(Transform, AChildMadeUnderAMovedParentStartsAtTheParentsPose) {
+    Runtime rt;
+    Transform& p = GameObject::Create("p").GetTransform();
+    p.SetPosition({400, 300, 0});
+    Transform& c = GameObject::Create("c", &p).GetTransform();
+    ExpectNear(c.Position(), {400, 300, 0});
+    ExpectNear(c.TransformPoint({-50, -25, 0}), {350, 275, 0});
+}
+
 TEST(Transform, SiblingOrderAndFind) {
     Runtime rt;
     Transform& root = GameObject::Create("root").GetTransform();

@@ -72,7 +72,10 @@ public:
     void LookAt(const Vector3& target, const Vector3& up = Vector3::Up());
 
     // Watched transforms are reported to Runtime::TakeChangedTransforms after a pose change (physics).
-    void AddWatcher() { ++watchers_; }
+    void AddWatcher() {
+        ++watchers_;
+        (void)LocalToWorldMatrix();  // clean now, so its next change is reported
+    }
     void RemoveWatcher() {
         if (watchers_ > 0) --watchers_;
     }
@@ -94,7 +97,7 @@ private:
 
     mutable Matrix4x4 world_ = Matrix4x4::Identity();
     mutable Quaternion worldRotation_ = Quaternion::Identity();
-    mutable bool dirty_ = false;
+    mutable bool dirty_ = true;  // a new transform has no cached world pose yet
     uint32_t watchers_ = 0;
     bool reported_ = false;
 };
