@@ -58,7 +58,8 @@ float KccMotor::QueryRadius() const {
 }
 
 KccCapsule KccMotor::CapsuleAt(Vector3 position, Quaternion rotation, float inflate) const {
-    KccCapsule c{position + rotation * toCapsuleBottomHemi_, position + rotation * toCapsuleTopHemi_, QueryRadius()};
+    KccCapsule c{position + rotation * toCapsuleBottomHemi_, position + rotation * toCapsuleTopHemi_, QueryRadius(),
+                 Capsule.Get()};
     if (inflate != 0.0f) {
         c.bottom += rotation * Vector3::Down() * inflate;
         c.top += rotation * Vector3::Up() * inflate;

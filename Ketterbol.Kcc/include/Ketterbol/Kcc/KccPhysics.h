@@ -15,6 +15,8 @@ struct KccCapsule {
     Engine::Vector3 bottom;
     Engine::Vector3 top;
     float radius = 0;
+    // The asking motor's own capsule: queries leave it out (the motor never collides with itself).
+    const Engine::Collider* owner = nullptr;
 };
 
 class IKccPhysics {
