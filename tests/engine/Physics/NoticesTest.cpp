@@ -156,3 +156,33 @@ TEST_F(Notices, FallingBoxBeginsContactWithTheFloorOnce) {
 }
 
 }  // namespace
+
+namespace PhysicsTest {
+namespace {
+struct Teleports : World {};
+
+// A character teleported out of a trigger and away from a wall in one step hears both ends.
+TEST_F(Teleports, LeavingATriggerAndAContactInOneStepReportsBothExits) {
+    BoxCollider& zone = Box("zone", {0, 0, 0}, {2, 2, 2});
+    zone.SetIsTrigger(true);
+    BoxCollider& wall = Box("wall", {1.51f, 0, 0.5f}, {1, 4, 4});  // its face 0.01 from the capsule
+    (void)wall;
+    for (bool kinematic : {false, true}) {
+        SCOPED_TRACE(kinematic ? "kinematic body" : "plain collider");
+        CapsuleCollider& capsule = Capsule("capsule", {0.5f, 0, 0.5f});
+        if (kinematic) capsule.GetGameObject().AddComponent<Rigidbody>().SetIsKinematic(true);
+        NoticeLog& log = capsule.GetGameObject().AddComponent<NoticeLog>();
+        Step();
+        std::vector<std::string> entered = log.Take();
+        std::sort(entered.begin(), entered.end());
+        EXPECT_EQ(entered, (Lines{"CollisionEnter wall", "TriggerEnter zone"}));
+        capsule.GetTransform().SetPosition({30, 0, 30});
+        Step();
+        std::vector<std::string> left = log.Take();
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (Lines{"CollisionExit wall", "TriggerExit zone"}));
+        DestroyImmediate(capsule.GetGameObject());
+    }
+}
+}  // namespace
+}  // namespace PhysicsTest
