@@ -1,0 +1,146 @@
+#include <Ketterbol/Gui/GuiNavPage.h>
+
+#include <cmath>
+#include <utility>
+
+#include <Engine/Core/GameObject.h>
+#include <Engine/Tasks/Awaitables.h>
+#include <Ketterbol/Gui/GuiNavPageContainer.h>
+#include <Ketterbol/Gui/GuiNavPagePressBackHandler.h>
+
+#include "RequiredComponent.h"
+
+namespace Ketterbol::Gui {
+
+const char* GuiNavPageStateName(GuiNavPageState state) {
+    switch (state) {
+        case GuiNavPageState::Opening: return "Opening";
+        case GuiNavPageState::Opened: return "Opened";
+        case GuiNavPageState::Closing: return "Closing";
+        case GuiNavPageState::Closed: return "Closed";
+        case GuiNavPageState::Revealing: return "Revealing";
+        case GuiNavPageState::Revealed: return "Revealed";
+        case GuiNavPageState::Blocking: return "Blocking";
+        case GuiNavPageState::Blocked: return "Blocked";
+    }
+    return "?";
+}
+
+// ---- animation
+
+GuiNavPageAnimation::Source* GuiNavPageAnimation::Active() const {
+    if (!source_ || !source_->Alive() || !(duration_ > 0.0f)) return nullptr;
+    return source_.get();
+}
+
+Engine::Task<> GuiNavPageAnimation::Play(Engine::CancellationToken token) {
+    Source* source = Active();
+    if (!source) co_return;
+    const float duration = duration_;
+    Engine::Sequence sequence = source->Get();
+    // An endless or empty sequence has no length to fit into the duration: it keeps its own pace.
+    const float full = sequence.Duration(true);
+    if (std::isfinite(full) && full > 0.0f) sequence.SetTimeScale(full / duration);
+    if (isBackward_) {
+        sequence.Complete();
+        sequence.PlayBackwards();
+    } else {
+        sequence.Restart(true);
+    }
+    co_await Engine::Delay(duration, Engine::TimeKind::Real, token);
+}
+
+void GuiNavPageAnimation::Stop() {
+    Source* source = Active();
+    if (!source) return;
+    Engine::Sequence sequence = source->Get();
+    if (isBackward_)
+        sequence.Rewind();
+    else
+        sequence.Complete();
+    source->Stop();
+}
+
+// ---- page
+
+GuiNavPage::GuiNavPage(const nlohmann::json& data) {
+    animationOpen_ = data.value("_animationOpen", animationOpen_);
+    animationClose_ = data.value("_animationClose", animationClose_);
+    animationReveal_ = data.value("_animationReveal", animationReveal_);
+    animationBlock_ = data.value("_animationBlock", animationBlock_);
+    closeWhenBackButtonPressed_ = data.value("_closeWhenBackButtonPressed", closeWhenBackButtonPressed_);
+}
+
+Engine::CanvasGroup& GuiNavPage::CanvasGroup() { return Detail::RequiredComponent(canvasGroup_, GameObjectCached()); }
+
+void GuiNavPage::Awake() {
+    CanvasGroup();
+    if (closeWhenBackButtonPressed_) GameObjectCached().AddComponent<GuiNavPagePressBackHandler>();
+}
+
+void GuiNavPage::OnDestroy() {
+    // Ends whichever step still waits; it never reaches its end state.
+    cancelToken_.Cancel();
+}
+
+void GuiNavPage::Construct(GuiNavPageContainer* container, std::shared_ptr<GuiNavContext> context) {
+    container_ = container;
+    std::vector<IGuiNavPage*> found;
+    GameObjectCached().GetComponentsInChildren(found, false);
+    listeners_.clear();
+    listeners_.reserve(found.size());
+    for (IGuiNavPage* l : found) listeners_.push_back(Listener{dynamic_cast<Engine::Object*>(l), l});
+    const std::vector<Listener> listeners = listeners_;
+    for (const Listener& l : listeners)
+        if (l.owner) l.listener->OnConstruct(*this, context);
+}
+
+void GuiNavPage::SwitchState(State newState) {
+    currentState_ = newState;
+    CanvasGroup().SetInteractable(newState == State::Opened || newState == State::Revealed);
+    const std::vector<Listener> listeners = listeners_;
+    for (const Listener& l : listeners)
+        if (l.owner) l.listener->OnStateChanged(currentState_);
+}
+
+Engine::Task<> GuiNavPage::OpenAsync() { return RunStep(Step::Open); }
+Engine::Task<> GuiNavPage::CloseAsync() { return RunStep(Step::Close); }
+Engine::Task<> GuiNavPage::RevealAsync() { return RunStep(Step::Reveal); }
+Engine::Task<> GuiNavPage::BlockAsync() { return RunStep(Step::Block); }
+void GuiNavPage::Close() { Engine::Forget(CloseAsync()); }
+
+void GuiNavPage::SetEnabled(bool isEnabled) { CanvasGroup().SetInteractable(isEnabled); }
+
+Engine::Task<> GuiNavPage::RunStep(Step step) {
+    if (step == Step::Close && currentState_ != State::Opened && currentState_ != State::Revealed) co_return;
+
+    struct Plan {
+        State start, end;
+        GuiNavPageAnimation* animation;
+    };
+    const Plan plan = [&]() -> Plan {
+        switch (step) {
+            case Step::Open: return {State::Opening, State::Opened, &animationOpen_};
+            case Step::Close: return {State::Closing, State::Closed, &animationClose_};
+            case Step::Reveal: return {State::Revealing, State::Revealed, &animationReveal_};
+            case Step::Block: break;
+        }
+        return {State::Blocking, State::Blocked, &animationBlock_};
+    }();
+
+    SwitchState(plan.start);
+    if (step == Step::Reveal) animationBlock_.Stop();
+    // Ends the wait of the step this one replaces, right here.
+    cancelToken_.Cancel();
+    Engine::CancellationToken token = cancelToken_.Token();
+    co_await plan.animation->Play(token);
+    SwitchState(plan.end);
+
+    if (step != Step::Close) co_return;
+    if (GuiNavPageContainer* container = container_.Get())
+        container->ClosePage(*this);
+    else
+        Engine::Destroy(GameObjectCached());  // a page opened without a container: nothing else will
+}
+
+}  // namespace Ketterbol::Gui
