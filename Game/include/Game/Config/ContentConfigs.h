@@ -8,7 +8,8 @@
 #include <string>
 #include <utility>
 
-#include <Game/Config/JsonFields.h>
+#include <Engine/Assets/JsonFields.h>
+
 #include <Game/Config/RarityType.h>
 
 namespace Game {

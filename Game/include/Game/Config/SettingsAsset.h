@@ -10,7 +10,14 @@
 
 #include <Ketterbol/SO/ScriptableObjectSingleton.h>
 
-#include <Game/Config/JsonFields.h>
+#include <Engine/Assets/JsonFields.h>
+
+namespace Game::Json {
+using namespace Engine::Json;
+using ContentError = Engine::Json::FieldError;
+// The content check reports a fraction given for a whole number in its own short words.
+inline constexpr Options kContentOptions{.nullIsAbsent = false, .terseWholeNumber = true};
+}  // namespace Game::Json
 
 namespace Game {
 
@@ -67,7 +74,7 @@ T LoadSettingsFile(const std::filesystem::path& file)
         } catch (const nlohmann::json::parse_error& e) {
             throw Json::ContentError({}, std::string("not valid JSON (") + e.what() + ")");
         }
-        Json::Read(j, result);
+        Json::Read(j, result, Json::kContentOptions);
     });
     return result;
 }
@@ -77,7 +84,7 @@ template <class T>
     requires requires(T& t, Json::FieldReader& r) { T::Fields(t, r); }
 void from_json(const nlohmann::json& j, T& value)
 {
-    Json::Read(j, value);
+    Json::Read(j, value, Json::kContentOptions);
 }
 template <class T>
     requires requires(const T& t, Json::FieldWriter& w) { T::Fields(t, w); }
