@@ -86,28 +86,32 @@ void AnimationSequence::ReadConfig(JsonFields& fields, Config& c) {
 }
 
 void AnimationSequence::LoadFromJson(const nlohmann::json& data) {
-    // Everything is read into copies first, so bad data changes nothing.
-    JsonFields fields(data, "");
-    Config config = config_;
-    ReadConfig(fields, config);
-    std::vector<std::unique_ptr<AnimationSequenceStep>> steps;
-    if (const nlohmann::json* list = fields.Find("_steps")) {
-        if (!list->is_array()) fields.Fail("_steps", "expected a list of steps");
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            JsonFields stepFields((*list)[i], fmt::format("_steps[{}]", i));
-            std::string type;
-            stepFields.Read("type", type);
-            if (type.empty()) stepFields.Fail("type", "every step needs its type name");
-            std::unique_ptr<AnimationSequenceStep> step = StepFactory::Create(type);
-            if (!step) stepFields.Fail("type", "unknown step type \"" + type + "\"");
-            step->Read(stepFields);
-            stepFields.WarnUnread();
-            steps.push_back(std::move(step));
+    try {
+        // Everything is read into copies first, so bad data changes nothing.
+        JsonFields fields(data, "");
+        Config config = config_;
+        ReadConfig(fields, config);
+        std::vector<std::unique_ptr<AnimationSequenceStep>> steps;
+        if (const nlohmann::json* list = fields.Find("_steps")) {
+            if (!list->is_array()) fields.Fail("_steps", "expected a list of steps");
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                JsonFields stepFields((*list)[i], fmt::format("_steps[{}]", i));
+                std::string type;
+                stepFields.Read("type", type);
+                if (type.empty()) stepFields.Fail("type", "every step needs its type name");
+                std::unique_ptr<AnimationSequenceStep> step = StepFactory::Create(type);
+                if (!step) stepFields.Fail("type", "unknown step type \"" + type + "\"");
+                step->Read(stepFields);
+                stepFields.WarnUnread();
+                steps.push_back(std::move(step));
+            }
         }
+        fields.WarnUnread();
+        config_ = config;
+        steps_ = std::move(steps);
+    } catch (const Engine::Json::FieldError& e) {
+        throw AnimationSequenceError(e.what());
     }
-    fields.WarnUnread();
-    config_ = config;
-    steps_ = std::move(steps);
 }
 
 // ---- the own object's parts
