@@ -4,79 +4,28 @@
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <Engine/Assets/JsonFields.h>
 
 namespace Game::Kcc {
 
 namespace {
 
-using Json = nlohmann::json;
 using Method = KccControllerConfig::OrientationBonusMethod;
 
-[[noreturn]] void Refuse(const std::string& key, const char* expected, const Json& value) {
-    throw std::invalid_argument(key + ": expected " + expected + ", found " + value.type_name());
-}
-
-// Reads one key when present; the target is left alone otherwise.
+// The shared field reader, with the layer mask as a bit pattern and the method by name.
 struct Reader {
-    const Json& json;
+    Engine::Json::Fields& fields;
 
-    const Json* Find(const char* key) const {
-        auto it = json.find(key);
-        return it == json.end() ? nullptr : &*it;
+    template <class T>
+    void operator()(const char* key, T& out) const {
+        fields.Read(key, out);
     }
-    void operator()(const char* key, float& out) const {
-        if (const Json* v = Find(key)) {
-            if (!v->is_number()) Refuse(key, "a number", *v);
-            out = v->get<float>();
-        }
-    }
-    void operator()(const char* key, int32_t& out) const {
-        if (const Json* v = Find(key)) {
-            if (!v->is_number_integer()) Refuse(key, "a whole number", *v);
-            out = v->get<int32_t>();
-        }
-    }
-    // A layer mask: any 32-bit pattern, written signed (-1 for every layer) or unsigned.
-    void operator()(const char* key, uint32_t& out) const {
-        if (const Json* v = Find(key)) {
-            if (!v->is_number_integer()) Refuse(key, "a whole number", *v);
-            out = v->is_number_unsigned() ? static_cast<uint32_t>(v->get<uint64_t>())
-                                          : static_cast<uint32_t>(v->get<int64_t>());
-        }
-    }
-    void operator()(const char* key, Engine::Vector3& out) const {
-        if (const Json* v = Find(key)) {
-            if (!v->is_object()) Refuse(key, "an object {x, y, z}", *v);
-            Engine::Vector3 r = out;
-            Reader inner{*v};
-            inner("x", r.x);
-            inner("y", r.y);
-            inner("z", r.z);
-            out = r;
-        }
-    }
+    void operator()(const char* key, uint32_t& out) const { fields.ReadBits(key, out); }
     void operator()(const char* key, Method& out) const {
-        const Json* v = Find(key);
-        if (!v) return;
-        if (v->is_string()) {
-            const std::string name = v->get<std::string>();
-            if (name == "None")
-                out = Method::None;
-            else if (name == "TowardsGravity")
-                out = Method::TowardsGravity;
-            else if (name == "TowardsGroundSlopeAndGravity")
-                out = Method::TowardsGroundSlopeAndGravity;
-            else
-                throw std::invalid_argument(std::string(key) + ": unknown orientation method \"" + name + "\"");
-        } else if (v->is_number_integer()) {
-            const int64_t n = v->get<int64_t>();
-            if (n < 0 || n > 2)
-                throw std::invalid_argument(std::string(key) + ": unknown orientation method " + std::to_string(n));
-            out = static_cast<Method>(n);
-        } else {
-            Refuse(key, "a method name", *v);
-        }
+        fields.ReadEnum(key, out,
+                        {{"None", Method::None},
+                         {"TowardsGravity", Method::TowardsGravity},
+                         {"TowardsGroundSlopeAndGravity", Method::TowardsGroundSlopeAndGravity}});
     }
 };
 
@@ -115,10 +64,14 @@ void KccControllerConfig::Fields(Self& s, Visitor& v) {
 }
 
 void from_json(const nlohmann::json& json, KccControllerConfig& config) {
-    if (!json.is_object()) Refuse("KccControllerConfig", "an object", json);
     KccControllerConfig read = config;
-    Reader reader{json};
-    KccControllerConfig::Fields(read, reader);
+    try {
+        Engine::Json::Fields fields(json, "KccControllerConfig");
+        Reader reader{fields};
+        KccControllerConfig::Fields(read, reader);
+    } catch (const Engine::Json::FieldError& e) {
+        throw std::invalid_argument(e.what());
+    }
     read.climbLadderDetectHeight_ = std::clamp(read.climbLadderDetectHeight_, 0.0f, 1.0f);
     read.climbLadderTowardAngleMax_ = std::clamp(read.climbLadderTowardAngleMax_, 0.0f, 90.0f);
     config = read;
