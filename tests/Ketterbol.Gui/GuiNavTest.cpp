@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <Engine/Assets/Addressables.h>
+#include <Engine/Core/Core.h>
+#include <Engine/Tasks/Tasks.h>
+#include <Engine/Tween/Tweens.h>
+#include <Ketterbol/Gui/GuiNav.h>
+#include <Ketterbol/Gui/GuiNavButton.h>
+#include <Ketterbol/Gui/GuiNavPage.h>
+#include <Ketterbol/Gui/GuiNavPageContainer.h>
+#include <Ketterbol/Gui/GuiNavSos.h>
+
+namespace {
+
+using namespace Engine;
+using namespace Ketterbol::Gui;
+using Notices = std::map<std::string, std::vector<std::string>>;
+
+// What every page tells, by page object name.
+Notices* g_notices = nullptr;
+
+struct Recorder : Behaviour, IGuiNavPage {
+    void OnConstruct(GuiNavPage&, const std::shared_ptr<GuiNavContext>&) override {
+        (*g_notices)[PageName()].push_back("construct");
+    }
+    void OnStateChanged(GuiNavPageState s) override { (*g_notices)[PageName()].push_back(GuiNavPageStateName(s)); }
+    std::string PageName() const { return GetGameObject().Name(); }
+};
+
+struct ThrowingListener : Behaviour, IGuiNavPage {
+    void OnConstruct(GuiNavPage&, const std::shared_ptr<GuiNavContext>&) override {
+        throw std::runtime_error("listener failed");
+    }
+    void OnStateChanged(GuiNavPageState) override {}
+};
+
+// A tween sequence of `length` seconds with the component interface pages drive.
+struct TestSequence : Behaviour {
+    explicit TestSequence(float length = 1.0f, int loops = 1) : length_(length), loops_(loops) {}
+    Engine::Sequence Sequence() {
+        if (!seq_.IsActive()) {
+            seq_ = Tweens::NewSequence();
+            seq_.AppendInterval(length_);
+            seq_.SetLoops(loops_);
+        }
+        return seq_;
+    }
+    void Stop() {
+        seq_.Kill();
+        ++stops;
+    }
+    Engine::Sequence seq_;
+    float length_;
+    int loops_;
+    int stops = 0;
+};
+
+// A page template: open 0.2 s, close 0.5 s, reveal and block 0.1 s, all on one sequence.
+void BuildPage(GameObject& root, bool backCloses) {
+    nlohmann::json data = {{"_animationOpen", {{"_duration", 0.2}}},
+                           {"_animationClose", {{"_duration", 0.5}, {"_isBackward", true}}},
+                           {"_animationReveal", {{"_duration", 0.1}}},
+                           {"_animationBlock", {{"_duration", 0.1}}},
+                           {"_closeWhenBackButtonPressed", backCloses}};
+    auto& seq = root.AddComponent<TestSequence>();
+    auto& page = root.AddComponent<GuiNavPage>(data);
+    for (GuiNavPageAnimation* a :
+         {&page.AnimationOpen(), &page.AnimationClose(), &page.AnimationReveal(), &page.AnimationBlock()})
+        a->SetAnimationSequence(&seq);
+    root.AddComponent<Recorder>();
+}
+
+void RegisterTemplates() {
+    for (const char* name : {"A", "B", "C"}) {
+        TemplateRegistry::Register(std::string("Nav") + name, [name](GameObject& root) {
+            root.SetName(name);
+            BuildPage(root, false);
+        });
+        TemplateRegistry::Register(std::string("NavBack") + name, [name](GameObject& root) {
+            root.SetName(name);
+            BuildPage(root, true);
+        });
+    }
+    TemplateRegistry::Register("NavPlain", [](GameObject& root) {
+        root.SetName("Z");
+        root.AddComponent<GuiNavPage>();
+        root.AddComponent<Recorder>();
+    });
+    TemplateRegistry::Register("NavNoPage", [](GameObject& root) { root.SetName("N"); });
+    TemplateRegistry::Register("NavBad", [](GameObject& root) {
+        root.SetName("Bad");
+        root.AddComponent<GuiNavPage>();
+        root.AddComponent<ThrowingListener>();
+    });
+}
+
+// A stand-in for the game's input actions: only what the back handler reaches.
+struct BackActions {
+    struct Action {
+        Event<const int&> performed;
+    };
+    Action back;
+    Action* FindAction(std::string_view name) { return name == "UI/Back" ? &back : nullptr; }
+};
+
+struct NavFixture {
+    Runtime rt;
+    Notices notices;
+    int loadFrames = 1;
+    GuiNavPageContainer* main = nullptr;
+    GuiNavPageContainer* second = nullptr;
+    GuiNavButton* button = nullptr;
+    std::shared_ptr<BackActions> actions = std::make_shared<BackActions>();
+    std::vector<std::exception_ptr> unobserved;
+    UnobservedFailureHandler previousHandler;
+
+    explicit NavFixture(int extraLoadFrames) : loadFrames(1 + extraLoadFrames) {
+        g_notices = &notices;
+        RegisterTemplates();
+        Addressables::SetCompletionFrames(loadFrames);
+        GuiNavSos::ResetForTests();
+        GuiNavSos::BindInputActions(actions);
+        previousHandler = SetUnobservedFailureHandler([this](std::exception_ptr e) { unobserved.push_back(e); });
+        main = &GameObject::Create("Main").AddComponent<GuiNavPageContainer>(0);
+        GameObject& secondObject = GameObject::Create("Second");
+        secondObject.SetActive(false);
+        second = &secondObject.AddComponent<GuiNavPageContainer>(0);
+        button = &GameObject::Create("Button").AddComponent<GuiNavButton>(AssetReference("NavA"), 0);
+        rt.Frame(0.1);
+    }
+    ~NavFixture() {
+        SetUnobservedFailureHandler(previousHandler);
+        GuiNavSos::BindInputActions(std::shared_ptr<BackActions>());
+        GuiNavSos::ResetForTests();
+        Addressables::SetCompletionFrames(1);
+        g_notices = nullptr;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) rt.Frame(0.1);
+    }
+    void Load() { Frames(loadFrames); }
+    void Settle() { Frames(10); }
+    void Push(const std::string& asset) { Forget(main->PushPageAsync(AssetReference(asset))); }
+    void PushGroup(const std::string& asset) { Forget(GuiNav::PushPageAsync(AssetReference(asset), 0)); }
+    GuiNavPage* Find(GuiNavPageContainer& c, const std::string& name) {
+        for (const auto& p : c.Pages())
+            if (p && p->GetGameObject().Name() == name) return p.Get();
+        return nullptr;
+    }
+    void Close(const std::string& name) { Find(*main, name)->Close(); }
+    void Back() { actions->back.performed.Raise(1); }
+    static std::vector<std::string> Stack(const GuiNavPageContainer& c) {
+        std::vector<std::string> names;
+        for (const auto& p : c.Pages()) names.push_back(p ? p->GetGameObject().Name() : "<gone>");
+        return names;
+    }
+};
+
+struct Scenario {
+    const char* name;
+    std::function<void(NavFixture&)> run;
+    Notices expected;
+    std::vector<std::string> mainStack;
+    std::vector<std::string> secondStack;
+};
+
+using V = std::vector<std::string>;
+const V kOpened = {"construct", "Opening", "Opened"};
+V Then(V a, const V& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<Scenario> kScenarios = {
+    {"PushA", [](NavFixture& f) { f.Push("NavA"), f.Load(), f.Settle(); }, {{"A", kOpened}}, {"A"}, {}},
+    {"PushAThenB",
+     [](NavFixture& f) {
+         f.Push("NavA"), f.Load(), f.Settle();
+         f.Push("NavB"), f.Load(), f.Settle();
+     },
+     {{"A", Then(kOpened, {"Blocking", "Blocked"})}, {"B", kOpened}},
+     {"A", "B"},
+     {}},
+    {"CloseBRevealsA",
+     [](NavFixture& f) {
+         f.Push("NavA"), f.Load(), f.Settle();
+         f.Push("NavB"), f.Load(), f.Settle();
+         f.Close("B"), f.Settle();
+     },
+     {{"A", Then(kOpened, {"Blocking", "Blocked", "Revealing", "Revealed"})},
+      {"B", Then(kOpened, {"Closing", "Closed"})}},
+     {"A"},
+     {}},
+    // Ignored while opening; the second of two closes in a row finds it closing.
+    {"CloseDuringOpening",
+     [](NavFixture& f) {
+         f.Push("NavA"), f.Load();
+         f.Close("A"), f.Settle();
+         f.Close("A"), f.Close("A"), f.Settle();
+     },
+     {{"A", Then(kOpened, {"Closing", "Closed"})}},
+     {},
+     {}},
+    {"PushedWhileClosingBlocksTheClosingPage",
+     [](NavFixture& f) {
+         f.Push("NavA"), f.Load(), f.Settle();
+         f.Push("NavB"), f.Load(), f.Settle();
+         f.Close("B"), f.Push("NavC"), f.Load(), f.Settle();
+         f.Close("C"), f.Settle();
+     },
+     {{"A", Then(kOpened, {"Blocking", "Blocked"})},
+      {"B", Then(kOpened, {"Closing", "Blocking", "Blocked", "Revealing", "Revealed"})},
+      {"C", Then(kOpened, {"Closing", "Closed"})}},
+     {"A", "B"},
+     {}},
+    {"BlockedWhileOpeningNeverOpens",
+     [](NavFixture& f) {
+         f.Push("NavA"), f.Push("NavB"), f.Load(), f.Settle();
+     },
+     {{"A", {"construct", "Opening", "Blocking", "Blocked"}}, {"B", kOpened}},
+     {"A", "B"},
+     {}},
+    {"NoAnimationOpensInTheLoadFrame", [](NavFixture& f) { f.Push("NavPlain"), f.Load(); }, {{"Z", kOpened}}, {"Z"}, {}},
+    {"DoubleClickPushesOnce",
+     [](NavFixture& f) {
+         f.button->Button().Press(), f.button->Button().Press(), f.Load(), f.Settle();
+         f.button->SetPage(AssetReference("NavB"));
+         f.button->Button().Press(), f.Load(), f.Settle();
+     },
+     {{"A", Then(kOpened, {"Blocking", "Blocked"})}, {"B", kOpened}},
+     {"A", "B"},
+     {}},
+    {"GroupPushGoesToTheLastEnabledContainer",
+     [](NavFixture& f) {
+         f.second->GetGameObject().SetActive(true);
+         f.PushGroup("NavB"), f.Load(), f.Settle();
+         f.second->GetGameObject().SetActive(false);
+         f.PushGroup("NavA"), f.Load(), f.Settle();
+         f.main->GetGameObject().SetActive(false);
+         f.PushGroup("NavC"), f.Load(), f.Settle();
+     },
+     {{"A", kOpened}, {"B", kOpened}},
+     {"A"},
+     {"B"}},
+    // Nothing while opening; then only the top page of the stack closes.
+    {"BackClosesTheTopPage",
+     [](NavFixture& f) {
+         f.Push("NavBackA"), f.Load(), f.Back(), f.Settle();
+         f.Push("NavBackB"), f.Load(), f.Settle();
+         f.Back(), f.Settle();
+     },
+     {{"A", Then(kOpened, {"Blocking", "Blocked", "Revealing", "Revealed"})},
+      {"B", Then(kOpened, {"Closing", "Closed"})}},
+     {"A"},
+     {}},
+};
+
+class GuiNavScenarioTest : public ::testing::TestWithParam<std::tuple<std::size_t, int>> {};
+
+TEST_P(GuiNavScenarioTest, NoticesAndStack) {
+    const Scenario& s = kScenarios[std::get<0>(GetParam())];
+    NavFixture f(std::get<1>(GetParam()));
+    s.run(f);
+    EXPECT_EQ(f.notices, s.expected);
+    EXPECT_EQ(NavFixture::Stack(*f.main), s.mainStack);
+    EXPECT_EQ(NavFixture::Stack(*f.second), s.secondStack);
+    // The top page is the one the player works with; every page off the stack is gone.
+    for (const auto& p : f.main->Pages())
+        EXPECT_EQ(p->CanvasGroup().Interactable(), p.Get() == f.main->Top()) << p->GetGameObject().Name();
+    EXPECT_EQ(f.main->GetTransform().ChildCount(), s.mainStack.size());
+    EXPECT_FALSE(f.button->IsOpening());
+    EXPECT_TRUE(f.unobserved.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GuiNavScenarioTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, kScenarios.size()),
+                                            ::testing::Values(0, 1, 2)),
+                         [](const auto& info) {
+                             return std::string(kScenarios[std::get<0>(info.param)].name) + "_load" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
