@@ -291,4 +291,84 @@ INSTANTIATE_TEST_SUITE_P(Table, GuiNavScenarioTest,
                                     std::to_string(std::get<1>(info.param));
                          });
 
+struct GuiNavFaultTest : ::testing::Test {
+    NavFixture f{0};
+};
+
+// The sequence is fitted into the step's real-time duration; one with no finite length keeps its pace.
+TEST_F(GuiNavFaultTest, AnimationFitsFiniteSequencesAndEndsInRealTime) {
+    struct Row {
+        float length;
+        int loops;
+        float expectedScale;
+    };
+    for (const Row& row : {Row{1.0f, 1, 5.0f}, Row{0.5f, 2, 5.0f}, Row{1.0f, -1, 1.0f}, Row{0.0f, 1, 1.0f}}) {
+        auto& seq = GameObject::Create("Seq").AddComponent<TestSequence>(row.length, row.loops);
+        GuiNavPageAnimation animation;
+        animation.SetDuration(0.2f);
+        animation.SetAnimationSequence(&seq);
+        Time::SetTimeScale(0.0f);
+        Task<> play = animation.Play({});
+        EXPECT_FLOAT_EQ(seq.Sequence().TimeScale(), row.expectedScale) << row.length << " x " << row.loops;
+        f.Frames(1);
+        EXPECT_FALSE(play.IsDone());
+        f.Frames(1);
+        EXPECT_TRUE(play.IsSucceeded());
+        Time::SetTimeScale(1.0f);
+    }
+}
+
+// A listener failing in OnConstruct: the push fails, the page below comes back, the new one is gone.
+TEST_F(GuiNavFaultTest, FailedConstructRevealsThePageBelowAndDropsTheNewOne) {
+    f.Push("NavA"), f.Load(), f.Settle();
+    Task<Ref<GuiNavPage>> push = f.main->PushPageAsync(AssetReference("NavBad"));
+    f.Load(), f.Settle();
+    ASSERT_TRUE(push.IsFaulted());
+    EXPECT_EQ(f.notices["A"], Then(kOpened, {"Blocking", "Revealing", "Revealed"}));
+    EXPECT_EQ(NavFixture::Stack(*f.main), V{"A"});
+    EXPECT_EQ(f.main->GetTransform().ChildCount(), 1u);
+    EXPECT_TRUE(f.main->Top()->CanvasGroup().Interactable());
+}
+
+// A failed load does not leave the button refusing every later click.
+TEST_F(GuiNavFaultTest, ButtonClearsItsGuardWhenThePushFails) {
+    Log::Capture log;
+    f.button->SetPage(AssetReference("NavMissing"));
+    f.button->Button().Press(), f.Load();
+    EXPECT_FALSE(f.button->IsOpening());
+    EXPECT_EQ(f.unobserved.size(), 1u);
+    f.button->SetPage(AssetReference("NavA"));
+    f.button->Button().Press(), f.Load(), f.Settle();
+    EXPECT_EQ(NavFixture::Stack(*f.main), V{"A"});
+}
+
+// Templates without a page, pushes cancelled during the load and pushes into no container leave nothing.
+TEST_F(GuiNavFaultTest, PushesThatEndWithoutAPageLeaveNoInstance) {
+    CancellationSource cancel;
+    Task<Ref<GuiNavPage>> cancelled = f.main->PushPageAsync(AssetReference("NavA"), {}, cancel.Token());
+    Task<Ref<GuiNavPage>> noPage = f.main->PushPageAsync(AssetReference("NavNoPage"));
+    cancel.Cancel();
+    f.Load(), f.Settle();
+    EXPECT_TRUE(cancelled.IsCancelled());
+    ASSERT_TRUE(noPage.IsSucceeded());
+    EXPECT_EQ(noPage.Result().Get(), nullptr);
+    EXPECT_EQ(f.main->GetTransform().ChildCount(), 0u);
+    EXPECT_TRUE(f.notices.empty());
+
+    Task<Ref<GuiNavPage>> none = GuiNav::PushPageAsync(AssetReference("NavA"), Ref<GuiNavPageContainer>());
+    ASSERT_TRUE(none.IsSucceeded());
+    EXPECT_EQ(none.Result().Get(), nullptr);
+}
+
+// Destroying a container releases its pages without running their close steps.
+TEST_F(GuiNavFaultTest, DestroyedContainerReleasesItsPages) {
+    f.Push("NavA"), f.Load(), f.Settle();
+    Ref<GuiNavPage> page = f.main->Top();
+    Destroy(f.main->GetGameObject());
+    f.Frames(1);
+    EXPECT_FALSE(page);
+    EXPECT_EQ(f.notices["A"], kOpened);
+    EXPECT_EQ(GuiNavPageContainerManager::GetContainer(0), nullptr);
+}
+
 }  // namespace
