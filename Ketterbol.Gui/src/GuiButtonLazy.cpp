@@ -2,7 +2,10 @@
 
 #include <map>
 
+#include <Engine/Assets/Resources.h>
 #include <Engine/Core/GameObject.h>
+#include <Ketterbol/Audio/AudioConfig.h>
+#include <Ketterbol/Audio/AudioManager.h>
 #include <Ketterbol/Gui/GuiClickSound.h>
 #include <Ketterbol/Gui/GuiSos.h>
 
@@ -23,8 +26,13 @@ std::map<std::string, GuiButtonLazyTransition::Factory, std::less<>>& Factories(
     return factories;
 }
 
+// By default a click plays its AudioConfig once through the audio service; a missing asset is logged by the loader.
+void PlayThroughAudio(const std::string& audioConfig) {
+    if (auto config = Engine::Resources::Load<Audio::AudioConfig>(audioConfig)) Audio::AudioManager::Play(config, false);
+}
+
 GuiClickSound::Player& InstalledPlayer() {
-    static GuiClickSound::Player player;
+    static GuiClickSound::Player player = PlayThroughAudio;
     return player;
 }
 
