@@ -9,6 +9,8 @@
 #include <Ketterbol/Gui/GuiClickSound.h>
 #include <Ketterbol/Gui/GuiSos.h>
 
+#include "GuiFields.h"
+
 namespace Ketterbol::Gui {
 
 namespace {
@@ -51,18 +53,17 @@ void GuiButtonLazyTransition::Register(std::string type, Factory factory) {
 }
 
 std::unique_ptr<GuiButtonLazyTransition> GuiButtonLazyTransition::FromJson(const nlohmann::json& j) {
-    auto tag = j.find("type");
-    if (tag == j.end() || !tag->is_string())
-        throw nlohmann::json::other_error::create(501, "_transition: needs a \"type\" naming the transition", &j);
+    Engine::Json::Fields read = Detail::DesignerFields(j);
+    const nlohmann::json* tag = read.Find("type");
+    if (!tag || !tag->is_string()) read.Fail("type", "needs a \"type\" naming the transition");
     const std::string type = tag->get<std::string>();
     auto it = Factories().find(type);
-    if (it == Factories().end())
-        throw nlohmann::json::other_error::create(501, "_transition: unknown transition \"" + type + "\"", &j);
+    if (it == Factories().end()) read.Fail("type", "unknown transition \"" + type + "\"");
     return it->second(j);
 }
 
 void from_json(const nlohmann::json& j, GuiButtonLazyTransitionScale& t) {
-    if (auto it = j.find("_config"); it != j.end()) it->get_to(*t.config_);
+    Detail::DesignerFields(j).Read("_config", *t.config_);
 }
 
 void GuiButtonLazyTransitionScale::Init(GuiButtonLazy& button) {
@@ -70,11 +71,31 @@ void GuiButtonLazyTransitionScale::Init(GuiButtonLazy& button) {
 }
 
 void from_json(const nlohmann::json& j, GuiButtonLazy& b) {
-    if (auto it = j.find("_transition"); it != j.end())
-        b.transition_ = it->is_null() ? nullptr : GuiButtonLazyTransition::FromJson(*it);
-    b.playSfxOnClick_ = j.value("_playSfxOnClick", b.playSfxOnClick_);
-    if (auto it = j.find("_sfxClickOverride"); it != j.end())
-        b.sfxClickOverride_ = it->is_null() ? std::string() : it->get<std::string>();
+    // Everything is read before the button changes, so bad data leaves it as it was.
+    Engine::Json::Fields read = Detail::DesignerFields(j);
+    std::unique_ptr<GuiButtonLazyTransition> transition;
+    const nlohmann::json* transitionData = read.Find("_transition");
+    if (transitionData && !transitionData->is_null())
+        Engine::Json::At(read.PathOf("_transition"),
+                         [&] { transition = GuiButtonLazyTransition::FromJson(*transitionData); });
+    bool playSfxOnClick = b.playSfxOnClick_;
+    read.Read("_playSfxOnClick", playSfxOnClick);
+    std::string sfxClickOverride = b.sfxClickOverride_;
+    if (const nlohmann::json* sfx = read.Find("_sfxClickOverride")) {
+        if (sfx->is_null())
+            sfxClickOverride.clear();
+        else
+            Engine::Json::At(read.PathOf("_sfxClickOverride"), [&] { Engine::Json::Read(*sfx, sfxClickOverride); });
+    }
+    if (transitionData) b.transition_ = std::move(transition);
+    b.playSfxOnClick_ = playSfxOnClick;
+    b.sfxClickOverride_ = std::move(sfxClickOverride);
+}
+
+void from_json(const nlohmann::json& j, GuiSos& s) {
+    std::string sfx = s.btnLazySfxClickDefault_;
+    Detail::DesignerFields(j).Read("_btnLazySfxClickDefault", sfx);
+    s.btnLazySfxClickDefault_ = std::move(sfx);
 }
 
 void GuiButtonLazy::Awake() {

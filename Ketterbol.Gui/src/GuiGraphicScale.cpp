@@ -1,27 +1,34 @@
 #include <Ketterbol/Core/GuiGraphicScale.h>
 
-#include <nlohmann/json.hpp>
+#include <fmt/format.h>
 
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Log.h>
 #include <Engine/Tween/Tweens.h>
 #include <Ketterbol/Core/ArgumentNullError.h>
 
+#include "GuiFields.h"
+
 namespace Ketterbol::Core {
 
 void from_json(const nlohmann::json& j, GuiGraphicScale::Config& c) {
-    if (auto it = j.find("_target"); it != j.end() && !it->is_null()) c.targetPath_ = it->get<std::string>();
-    if (auto it = j.find("_endValue"); it != j.end()) {
-        c.endValue_.x = it->value("x", c.endValue_.x);
-        c.endValue_.y = it->value("y", c.endValue_.y);
-        c.endValue_.z = it->value("z", c.endValue_.z);
+    // Read into a copy: the record may already be shared with a live component.
+    GuiGraphicScale::Config read = c;
+    Engine::Json::Fields fields = Gui::Detail::DesignerFields(j);
+    if (const nlohmann::json* target = fields.Find("_target"); target && !target->is_null())
+        Engine::Json::At(fields.PathOf("_target"), [&] { Engine::Json::Read(*target, read.targetPath_); });
+    fields.Read("_endValue", read.endValue_);
+    fields.Read("_duration", read.duration_);
+    if (const nlohmann::json* ease = fields.Find("_ease")) {
+        if (!ease->is_string())
+            fields.Fail("_ease", fmt::format("expected an ease name, found {}", Engine::Json::KindOf(*ease)));
+        const std::string name = ease->get<std::string>();
+        if (!Engine::TryParseEase(name, read.ease_)) fields.Fail("_ease", "unknown ease \"" + name + "\"");
     }
-    c.duration_ = j.value("_duration", c.duration_);
-    if (auto it = j.find("_ease"); it != j.end()) {
-        const std::string name = it->get<std::string>();
-        if (!Engine::TryParseEase(name, c.ease_))
-            throw nlohmann::json::other_error::create(501, "_ease: unknown ease \"" + name + "\"", &j);
-    }
+    c.targetPath_ = std::move(read.targetPath_);
+    c.endValue_ = read.endValue_;
+    c.duration_ = read.duration_;
+    c.ease_ = read.ease_;
 }
 
 void GuiGraphicScale::Construct(std::shared_ptr<Config> config) {

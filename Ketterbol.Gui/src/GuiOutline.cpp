@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include <Engine/Math/Mathf.h>
 #include <Engine/Ui/Texture.h>
+
+#include "GuiFields.h"
 
 namespace Ketterbol::Gui {
 
@@ -14,11 +14,21 @@ using Engine::Vector3;
 GuiOutline::GuiOutline(const nlohmann::json& j) { from_json(j, *this); }
 
 void from_json(const nlohmann::json& j, GuiOutline& o) {
-    o.SetWidth(j.value("_width", o.width_));
-    o.SetCornerRadius(j.value("_cornerRadius", o.cornerRadius_));
-    o.SetCornerSegments(j.value("_cornerSegments", o.cornerSegments_));
-    o.SetMappingBias(j.value("_mappingBias", o.mappingBias_));
-    o.SetFillCenter(j.value("_fillCenter", o.fillCenter_));
+    // Read in full before anything is set, so bad data leaves the outline as it was.
+    float width = o.width_, cornerRadius = o.cornerRadius_, mappingBias = o.mappingBias_;
+    int cornerSegments = o.cornerSegments_;
+    bool fillCenter = o.fillCenter_;
+    Engine::Json::Fields read = Detail::DesignerFields(j);
+    read.Read("_width", width);
+    read.Read("_cornerRadius", cornerRadius);
+    read.Read("_cornerSegments", cornerSegments);
+    read.Read("_mappingBias", mappingBias);
+    read.Read("_fillCenter", fillCenter);
+    o.SetWidth(width);
+    o.SetCornerRadius(cornerRadius);
+    o.SetCornerSegments(cornerSegments);
+    o.SetMappingBias(mappingBias);
+    o.SetFillCenter(fillCenter);
 }
 
 const std::shared_ptr<Engine::Texture2D>& GuiOutline::MainTexture() const {

@@ -1,10 +1,10 @@
 #include <Ketterbol/Gui/GuiRoundedCorners.h>
 
-#include <nlohmann/json.hpp>
-
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Log.h>
 #include <Engine/Ui/Texture.h>
+
+#include "GuiFields.h"
 
 namespace Ketterbol::Gui {
 
@@ -31,9 +31,6 @@ struct PropertyIds {
 const PropertyIds& Ids() {
     static const PropertyIds ids;
     return ids;
-}
-Vector4 ReadVector4(const nlohmann::json& j, Vector4 v) {
-    return {j.value("x", v.x), j.value("y", v.y), j.value("z", v.z), j.value("w", v.w)};
 }
 }  // namespace
 
@@ -92,7 +89,11 @@ Vector2 GuiRoundedCorners::Size() {
 
 GuiRoundedCornersUniform::GuiRoundedCornersUniform(const nlohmann::json& j) { from_json(j, *this); }
 
-void from_json(const nlohmann::json& j, GuiRoundedCornersUniform& c) { c.radius_ = j.value("_radius", c.radius_); }
+void from_json(const nlohmann::json& j, GuiRoundedCornersUniform& c) {
+    float radius = c.radius_;
+    Detail::DesignerFields(j).Read("_radius", radius);
+    c.radius_ = radius;
+}
 
 void GuiRoundedCornersUniform::Refresh() {
     const Vector2 size = Size();
@@ -103,7 +104,10 @@ void GuiRoundedCornersUniform::Refresh() {
 GuiRoundedCornersIndependent::GuiRoundedCornersIndependent(const nlohmann::json& j) { from_json(j, *this); }
 
 void from_json(const nlohmann::json& j, GuiRoundedCornersIndependent& c) {
-    if (auto it = j.find("_r"); it != j.end()) c.r_ = ReadVector4(*it, c.r_);
+    // A corner left out keeps its radius.
+    Vector4 r = c.r_;
+    Detail::DesignerFields(j).Read("_r", r);
+    c.r_ = r;
 }
 
 Vector4 GuiRoundedCornersIndependent::ComputeRect2Props(float w, float h, Vector4 r) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "GuiFields.h"
 #include "RequiredComponent.h"
 
 namespace Ketterbol::Gui {
@@ -9,6 +10,17 @@ namespace Ketterbol::Gui {
 namespace {
 bool Valid(Engine::Vector2 v) { return !std::isnan(v.x) && !std::isnan(v.y) && v.x >= 0.0f && v.y >= 0.0f; }
 }  // namespace
+
+void from_json(const nlohmann::json& j, GuiSafeArea& s) {
+    bool conformX = s.conformX_, conformY = s.conformY_, refreshOnUpdate = s.refreshOnUpdate_;
+    Engine::Json::Fields read = Detail::DesignerFields(j);
+    read.Read("_conformX", conformX);
+    read.Read("_conformY", conformY);
+    read.Read("_refreshOnUpdate", refreshOnUpdate);
+    s.conformX_ = conformX;
+    s.conformY_ = conformY;
+    s.refreshOnUpdate_ = refreshOnUpdate;
+}
 
 Engine::RectTransform& GuiSafeArea::RectTransform() {
     return Detail::RequiredComponent(rectTransform_, GetGameObject());

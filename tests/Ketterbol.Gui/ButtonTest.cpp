@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <Engine/Assets/JsonFields.h>
+
 #include <Engine/Platform/UrlOpener.h>
 #include <Engine/Tween/TweenService.h>
 #include <Ketterbol/Core/GuiGraphicScale.h>
@@ -183,16 +185,34 @@ TEST_F(GuiButtonTest, WithoutAnyConfiguredSoundAPressIsSilent) {
     EXPECT_EQ(button->clicks, 1);
 }
 
-TEST_F(GuiButtonTest, DesignerDataErrorsAreReported) {
-    const nlohmann::json bad[] = {
-        {{"_transition", {{"_config", nlohmann::json::object()}}}},
-        {{"_transition", {{"type", "GuiButtonLazyTransitionSpin"}}}},
-        {{"_transition", {{"type", "GuiButtonLazyTransitionScale"}, {"_config", {{"_ease", "Wobbly"}}}}}},
-        {{"_transition", {{"type", "GuiButtonLazyTransitionScale"}, {"_config", {{"_duration", "fast"}}}}}},
+TEST_F(GuiButtonTest, DesignerDataErrorsNameTheKeyAndChangeNothing) {
+    const std::pair<nlohmann::json, const char*> bad[] = {
+        {{{"_transition", {{"_config", nlohmann::json::object()}}}},
+         "_transition.type: needs a \"type\" naming the transition"},
+        {{{"_transition", {{"type", "GuiButtonLazyTransitionSpin"}}}},
+         "_transition.type: unknown transition \"GuiButtonLazyTransitionSpin\""},
+        {{{"_transition", {{"type", "GuiButtonLazyTransitionScale"}, {"_config", {{"_ease", "Wobbly"}}}}}},
+         "_transition._config._ease: unknown ease \"Wobbly\""},
+        {{{"_transition", {{"type", "GuiButtonLazyTransitionScale"}, {"_config", {{"_duration", "fast"}}}}}},
+         "_transition._config._duration: expected a number, found string"},
+        {{{"_transition", {{"type", "GuiButtonLazyTransitionScale"}, {"_config", {{"_endValue", {{"y", true}}}}}}}},
+         "_transition._config._endValue.y: expected a number, found boolean"},
+        {{{"_transition", {{"type", "GuiButtonLazyTransitionScale"}, {"_config", 3}}}},
+         "_transition._config: expected an object, found number"},
+        {{{"_transition", "Scale"}}, "_transition: expected an object, found string"},
+        {{{"_playSfxOnClick", false}, {"_sfxClickOverride", 7}}, "_sfxClickOverride: expected a text, found number"},
     };
-    for (const auto& j : bad) {
+    for (const auto& [j, message] : bad) {
         GuiButtonLazy b;
-        EXPECT_THROW(from_json(j, b), nlohmann::json::exception) << j.dump();
+        b.SetSfxClickOverride("Sfx/Kept");
+        try {
+            from_json(j, b);
+            ADD_FAILURE() << "no error for " << j.dump();
+        } catch (const Engine::Json::FieldError& e) {
+            EXPECT_STREQ(e.what(), message) << j.dump();
+        }
+        EXPECT_TRUE(b.PlaySfxOnClick()) << j.dump();
+        EXPECT_EQ(b.SfxClickOverride(), "Sfx/Kept") << j.dump();
     }
 }
 

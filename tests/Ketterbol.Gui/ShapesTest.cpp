@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <Engine/Assets/JsonFields.h>
 #include <Engine/Core/Log.h>
 #include <Engine/Math/Mathf.h>
 #include <Ketterbol/Gui/GuiOutline.h>
@@ -90,6 +91,33 @@ TEST_F(ShapesTest, OutlineMeshes) {
         EXPECT_FLOAT_EQ(v.uv0.y, row.probe % (outline.FillCenter() ? 3 : 2) == 1 ? 1.0f : 0.0f);
         DestroyImmediate(rect.GetGameObject());
     }
+}
+
+// A fraction in the whole-number field is an error, not a truncation; a failed read changes nothing.
+TEST_F(ShapesTest, ShapeDesignerDataErrorsNameTheKey) {
+    GuiOutline outline;
+    const std::pair<nlohmann::json, const char*> bad[] = {
+        {{{"_width", 4}, {"_cornerSegments", 2.5}}, "_cornerSegments: expected a whole number, found a fraction"},
+        {{{"_fillCenter", "yes"}}, "_fillCenter: expected true or false, found string"},
+        {nlohmann::json::array(), "expected an object, found list"},
+    };
+    for (const auto& [j, message] : bad) {
+        try {
+            from_json(j, outline);
+            ADD_FAILURE() << "no error for " << j.dump();
+        } catch (const Json::FieldError& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
+    EXPECT_EQ(outline.Width(), GuiOutline().Width());
+    EXPECT_EQ(outline.CornerSegments(), GuiOutline().CornerSegments());
+    from_json(nlohmann::json{{"_cornerSegments", 30}, {"_mappingBias", 2}}, outline);
+    EXPECT_EQ(outline.CornerSegments(), 20) << "still held in its range";
+    EXPECT_EQ(outline.MappingBias(), 1.0f);
+
+    GuiRoundedCornersIndependent corners(nlohmann::json{{"_r", {{"y", 8}}}});
+    EXPECT_EQ(corners.R(), Vector4(40, 8, 40, 40)) << "a corner left out keeps its radius";
+    EXPECT_THROW(GuiRoundedCornersUniform(nlohmann::json{{"_radius", "big"}}), Json::FieldError);
 }
 
 TEST_F(ShapesTest, OutlineUvRunsAroundTheRingAndTheMeshFollowsTheRectangle) {

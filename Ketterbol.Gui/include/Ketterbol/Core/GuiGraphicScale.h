@@ -40,8 +40,8 @@ public:
         Engine::Ease Ease() const { return ease_; }
         void SetEase(Engine::Ease e) { ease_ = e; }
 
-        // Throws nlohmann::json::exception (type_error / other_error) on a value of the wrong kind or an
-        // unknown ease name.
+        // Throws Engine::Json::FieldError naming the key path on a value of the wrong kind or an unknown
+        // ease name, and then changes nothing.
         friend void from_json(const nlohmann::json& j, Config& c);
 
     private:

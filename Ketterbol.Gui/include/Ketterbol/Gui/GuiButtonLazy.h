@@ -26,7 +26,7 @@ public:
     virtual void Init(GuiButtonLazy& button) = 0;
 
     // Designer data of a transition: the "type" tag picks the class, the rest are its fields. Throws
-    // nlohmann::json::exception for a missing or unknown tag and for bad fields.
+    // Engine::Json::FieldError naming the key path for a missing or unknown tag and for bad fields.
     using Factory = std::function<std::unique_ptr<GuiButtonLazyTransition>(const nlohmann::json&)>;
     static void Register(std::string type, Factory factory);
     static std::unique_ptr<GuiButtonLazyTransition> FromJson(const nlohmann::json& j);
@@ -64,6 +64,7 @@ public:
     void OnPointerDown(Engine::PointerEventData& eventData) override;
     void OnPointerUp(Engine::PointerEventData& eventData) override { (void)eventData; }
 
+    // Throws Engine::Json::FieldError naming the key path on bad data, and then changes nothing.
     friend void from_json(const nlohmann::json& j, GuiButtonLazy& b);
 
 protected:

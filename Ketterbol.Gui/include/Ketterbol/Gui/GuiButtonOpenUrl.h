@@ -16,7 +16,7 @@ public:
     const std::string& StrUrl() const { return strUrl_; }
     void SetStrUrl(std::string url) { strUrl_ = std::move(url); }
 
-    friend void from_json(const nlohmann::json& j, GuiButtonOpenUrl& b) { b.strUrl_ = j.value("_strUrl", b.strUrl_); }
+    friend void from_json(const nlohmann::json& j, GuiButtonOpenUrl& b);
 
 protected:
     void Button_OnClick() override;

@@ -30,11 +30,8 @@ public:
     bool RefreshOnUpdate() const { return refreshOnUpdate_; }
     void SetRefreshOnUpdate(bool v) { refreshOnUpdate_ = v; }
 
-    friend void from_json(const nlohmann::json& j, GuiSafeArea& s) {
-        s.conformX_ = j.value("_conformX", s.conformX_);
-        s.conformY_ = j.value("_conformY", s.conformY_);
-        s.refreshOnUpdate_ = j.value("_refreshOnUpdate", s.refreshOnUpdate_);
-    }
+    // Throws Engine::Json::FieldError naming the key on bad data, and then changes nothing.
+    friend void from_json(const nlohmann::json& j, GuiSafeArea& s);
 
     struct Anchors {
         Engine::Vector2 min;

@@ -21,9 +21,8 @@ public:
         return sos ? sos->btnLazySfxClickDefault_ : std::string();
     }
 
-    friend void from_json(const nlohmann::json& j, GuiSos& s) {
-        s.btnLazySfxClickDefault_ = j.value("_btnLazySfxClickDefault", s.btnLazySfxClickDefault_);
-    }
+    // Throws Engine::Json::FieldError naming the key on bad data, and then changes nothing.
+    friend void from_json(const nlohmann::json& j, GuiSos& s);
 
 private:
     std::string btnLazySfxClickDefault_;
