@@ -1,0 +1,214 @@
+// The game's ads and analytics glue over the real kit: the ad manager on the scriptable mediation
+// service, and the logging client holding its reports in its queue (no session is opened).
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <Engine/Core/Log.h>
+#include <Engine/Core/Runtime.h>
+#include <Engine/Platform/AppInfo.h>
+#include <Engine/Platform/PlayerPrefs.h>
+
+#include <TorvelSdk/AdNetworkFake.h>
+#include <TorvelSdk/AppUtils.h>
+#include <TorvelSdk/FakeServices.h>
+#include <TorvelSdk/Kit.h>
+#include <TorvelSdk/RemoteConfig.h>
+#include <TorvelSdk/TorvelAdsSdk.h>
+#include <TorvelSdk/TorvelLog.h>
+
+#include <Game/Ads/AdsHelper.h>
+#include <Game/Ads/AdsPlacement.h>
+#include <Game/Ads/LogHelper.h>
+
+using Game::AdsHelper;
+using Game::AdsPlacement;
+using TorvelSdk::AdFormat;
+using Kit = ::TorvelSdk::TorvelAdsSdk;
+
+namespace {
+
+class AdsGlueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("ads-glue-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dataDir_);
+        ::setenv("KT_DATA_DIR", dataDir_.c_str(), 1);
+        Engine::PlayerPrefs::ResetForTests();
+        TorvelSdk::ResetKitForTests();
+        Engine::AppInfo::SetVersion("1.7");
+        runtime_ = std::make_unique<Engine::Runtime>();
+
+        TorvelSdk::KitState& kit = TorvelSdk::Kit();
+        kit.config = TorvelSdk::TorvelConfig{};
+        kit.config->appToken = "A";
+        kit.config->logBaseUrl = "http://127.0.0.1:1/log";
+        kit.config->maxInterstitial = "inter-1";
+        kit.config->maxRewarded = "rewarded-1";
+        kit.configLoaded = true;
+        kit.platform.analytics = analytics_;
+        kit.firebaseInitialized->store(true);
+        kit.timeFirstOpen = TorvelSdk::AppUtils::CurrentTimeSeconds() - 100000;
+        TorvelSdk::TorvelLog::SetAutoStartForNextClient(false);
+        TorvelSdk::TorvelLog::Init();
+        kit.isInitialized = true;
+
+        TorvelSdk::AdsConfig timings;
+        timings.timeStartToShowInter = 0;
+        timings.timeBetweenShowInter = 0;
+        timings.adsBreakEnable = false;
+        TorvelSdk::RemoteConfig::CONFIG().adsConfig = timings;
+
+        // Notices in the next frame, so the placement the facade keeps can be read before the
+        // impression's revenue report takes it.
+        network_->delivery = TorvelSdk::FakeAdNetwork::Delivery::NextFrame;
+        kit.platform.adNetwork = network_;
+        previousToast_ = AdsHelper::SetToastHandler([this](std::string_view text) { toasts_.emplace_back(text); });
+    }
+
+    void TearDown() override
+    {
+        AdsHelper::SetToastHandler(previousToast_);
+        TorvelSdk::ResetKitForTests();
+        runtime_.reset();
+        Engine::PlayerPrefs::ResetForTests();
+        Engine::AppInfo::ResetForTests();
+        ::unsetenv("KT_DATA_DIR");
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+
+    void StartAds()
+    {
+        Kit::InitAds();
+        runtime_->RunFrames(4, 0.25);
+    }
+
+    // The queued reports' "<name>?<query>", in order.
+    std::vector<std::string> Queued() const
+    {
+        std::vector<std::string> out;
+        for (const TorvelSdk::UrlEntry& entry : TorvelSdk::TorvelLog::Instance()->PendingRequests()) {
+            const std::string& url = entry.url;
+            const auto query = url.find('?');
+            const auto slash = url.rfind('/', query);
+            out.push_back(url.substr(slash + 1));
+        }
+        return out;
+    }
+
+    std::filesystem::path dataDir_;
+    std::unique_ptr<Engine::Runtime> runtime_;
+    std::shared_ptr<TorvelSdk::FakeAnalyticsService> analytics_ = std::make_shared<TorvelSdk::FakeAnalyticsService>();
+    std::shared_ptr<TorvelSdk::FakeAdNetwork> network_ = std::make_shared<TorvelSdk::FakeAdNetwork>();
+    AdsHelper::ToastHandler previousToast_;
+    std::vector<std::string> toasts_;
+};
+
+struct PlacementCase {
+    AdsPlacement placement;
+    const char* interstitial;
+    const char* rewarded;
+};
+
+const PlacementCase kPlacements[] = {
+    {AdsPlacement::Unset, "unset", "Unset"},
+    {AdsPlacement::Button_Teleport, "button_teleport", "Button_Teleport"},
+    {AdsPlacement::Mine_Level_Enter, "mine_level_enter", "Mine_Level_Enter"},
+    {AdsPlacement::Popup_Pickaxe_Button_Close, "popup_pickaxe_button_close", "Popup_Pickaxe_Button_Close"},
+    {AdsPlacement::Popup_Upgrade_Button_Close, "popup_upgrade_button_close", "Popup_Upgrade_Button_Close"},
+    {AdsPlacement::Popup_Aura_Button_Close, "popup_aura_button_close", "Popup_Aura_Button_Close"},
+    {AdsPlacement::More_Coin, "more_coin", "More_Coin"},
+    {AdsPlacement::Rebirth_Skip, "rebirth_skip", "Rebirth_Skip"},
+    {AdsPlacement::Mining_Double_Speed, "mining_double_speed", "Mining_Double_Speed"},
+    {AdsPlacement::Popup_Index_Button_Close, "popup_index_button_close", "Popup_Index_Button_Close"},
+    {AdsPlacement::Popup_Skin_Button_Close, "popup_skin_button_close", "Popup_Skin_Button_Close"},
+    {AdsPlacement::Button_Free_Skin, "button_free_skin", "Button_Free_Skin"},
+    {AdsPlacement::Popup_MoreCoin_Button_Close, "popup_morecoin_button_close", "Popup_MoreCoin_Button_Close"},
+};
+
+}  // namespace
+
+TEST_F(AdsGlueTest, EveryPlacementReachesTheKitLowerCasedAsInterstitialAndAsSpelledAsRewarded)
+{
+    StartAds();
+    for (const PlacementCase& c : kPlacements) {
+        SCOPED_TRACE(c.rewarded);
+        ASSERT_TRUE(AdsHelper::IsInterstitialOKToShow(c.placement));
+        const std::size_t shows = network_->shows.size();
+        AdsHelper::ShowInterstitial(c.placement);
+        EXPECT_EQ(Kit::placementTemp(), std::optional<std::string>(c.interstitial));
+        runtime_->RunFrames(4, 0.25);  // closed and loaded again
+
+        bool earned = false;
+        AdsHelper::ShowRewarded([&](bool e) { earned = e; }, c.placement);
+        EXPECT_EQ(Kit::placementTemp(), std::optional<std::string>(c.rewarded));
+        runtime_->RunFrames(4, 0.25);
+        EXPECT_TRUE(earned);
+        ASSERT_EQ(network_->shows.size(), shows + 2);
+        EXPECT_EQ(network_->shows[shows].format, AdFormat::Interstitial);
+        EXPECT_EQ(network_->shows[shows + 1].format, AdFormat::Rewarded);
+    }
+    EXPECT_TRUE(toasts_.empty());
+
+    AdsHelper::ShowRewarded({}, Game::RebirthSkipText(3));
+    EXPECT_EQ(Kit::placementTemp(), std::optional<std::string>("rebirth_skip_lv_3"));
+    // A value outside the list still names something traceable.
+    EXPECT_EQ(Game::ToString(static_cast<AdsPlacement>(13)), "13");
+    EXPECT_EQ(Game::InterstitialText(static_cast<AdsPlacement>(-1)), "-1");
+}
+
+TEST_F(AdsGlueTest, RewardedWithNothingLoadedShowsOneToastAndRefusesTheRewardOnce)
+{
+    network_->SetFill(AdFormat::Rewarded, false);
+    StartAds();
+    const std::vector<std::string> queuedBefore = Queued();
+    const std::size_t loadsBefore = network_->loads.size();
+
+    std::vector<bool> outcomes;
+    AdsHelper::ShowRewarded([&](bool earned) { outcomes.push_back(earned); }, AdsPlacement::More_Coin);
+    EXPECT_THAT(outcomes, ::testing::ElementsAre(false));
+    EXPECT_THAT(toasts_, ::testing::ElementsAre(std::string(AdsHelper::kNoAdsText)));
+
+    AdsHelper::ShowRewarded({}, AdsPlacement::Button_Free_Skin);  // no callback: the toast alone
+    EXPECT_EQ(toasts_.size(), 2u);
+
+    runtime_->RunFrames(2, 0.25);
+    EXPECT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(network_->shows.empty());
+    EXPECT_FALSE(Kit::placementTemp().has_value());
+    EXPECT_EQ(Kit::LastTimeShowInter(), 0.0f);
+    EXPECT_EQ(Queued(), queuedBefore);  // no ad report
+    EXPECT_EQ(network_->loads.size(), loadsBefore);
+}
+
+TEST_F(AdsGlueTest, DefaultToastIsLogged)
+{
+    AdsHelper::SetToastHandler({});
+    Engine::Log::Capture capture;
+    AdsHelper::ShowRewarded({}, AdsPlacement::More_Coin);  // no ad manager at all
+    EXPECT_TRUE(capture.Contains(AdsHelper::kNoAdsText));
+}
+
+TEST_F(AdsGlueTest, TheFiveEventsCarryTheirNameAndOneIntegerParameter)
+{
+    Game::LogHelper::LogTutorialStart(1);
+    Game::LogHelper::LogTutorialDone(7);
+    Game::LogHelper::LogRebirthSuccess(2);
+    Game::LogHelper::LogBestMineLevelEnter(5);
+    Game::LogHelper::LogBestPickaxeBuy(-3);
+    EXPECT_THAT(Queued(), ::testing::ElementsAre("log_evt?step=_i1&eventName=tutorial_start",
+                                                 "log_evt?step=_i7&eventName=tutorial_done",
+                                                 "log_evt?rebirth_level=_i2&eventName=rebirth_success",
+                                                 "log_evt?mine_level_index=_i5&eventName=best_mine_level_reach",
+                                                 "log_evt?pickaxe_index=_i-3&eventName=best_pickaxe_buy"));
+}
