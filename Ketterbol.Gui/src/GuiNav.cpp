@@ -58,17 +58,46 @@ Engine::Task<> GuiNavButton::PushAsync() {
 
 // ---- back action
 
-GuiNavSos::ResolverFn& GuiNavSos::Resolver() {
-    static ResolverFn resolver;
-    return resolver;
+namespace {
+
+// Keeps the bound actions alive while a page listens to one of them.
+class BackActionOf final : public GuiNavBackAction {
+public:
+    BackActionOf(std::shared_ptr<Engine::InputActionAsset> owner, Engine::InputAction& action)
+        : owner_(std::move(owner)), action_(&action) {}
+    void Subscribe(const void* key, std::function<void()> onPerformed) override {
+        action_->performed.Add(Engine::HandlerKey{key, &kTag},
+                               [fn = std::move(onPerformed)](const Engine::InputActionContext&) { fn(); });
+    }
+    void Unsubscribe(const void* key) override { action_->performed.Remove(Engine::HandlerKey{key, &kTag}); }
+
+private:
+    static inline const char kTag{};
+    std::shared_ptr<Engine::InputActionAsset> owner_;
+    Engine::InputAction* action_;
+};
+
+}  // namespace
+
+std::weak_ptr<Engine::InputActionAsset>& GuiNavSos::BoundActions() {
+    static std::weak_ptr<Engine::InputActionAsset> actions;
+    return actions;
 }
+
+void GuiNavSos::BindInputActions(const std::shared_ptr<Engine::InputActionAsset>& actions) { BoundActions() = actions; }
 
 std::shared_ptr<GuiNavBackAction> GuiNavSos::InputActionBack() {
     auto sos = Instance();
-    if (!sos || sos->inputActionBack_.empty() || !Resolver()) return nullptr;
-    auto action = Resolver()(sos->inputActionBack_);
-    if (!action) Engine::Log::Warning("GuiNavSos: no input action \"{}\" for the back action", sos->inputActionBack_);
-    return action;
+    if (!sos || sos->inputActionBack_.empty()) return nullptr;
+    // Unbound, or the owner has let the actions go.
+    std::shared_ptr<Engine::InputActionAsset> actions = BoundActions().lock();
+    if (!actions) return nullptr;
+    Engine::InputAction* action = actions->FindAction(sos->inputActionBack_);
+    if (!action) {
+        Engine::Log::Warning("GuiNavSos: no input action \"{}\" for the back action", sos->inputActionBack_);
+        return nullptr;
+    }
+    return std::make_shared<BackActionOf>(std::move(actions), *action);
 }
 
 void GuiNavPagePressBackHandler::Awake() { page_ = GetComponent<GuiNavPage>(); }

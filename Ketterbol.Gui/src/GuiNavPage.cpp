@@ -28,16 +28,15 @@ const char* GuiNavPageStateName(GuiNavPageState state) {
 
 // ---- animation
 
-GuiNavPageAnimation::Source* GuiNavPageAnimation::Active() const {
-    if (!source_ || !source_->Alive() || !(duration_ > 0.0f)) return nullptr;
-    return source_.get();
+AnimationSequencer::AnimationSequence* GuiNavPageAnimation::Active() const {
+    return duration_ > 0.0f ? sequence_.Get() : nullptr;
 }
 
 Engine::Task<> GuiNavPageAnimation::Play(Engine::CancellationToken token) {
-    Source* source = Active();
+    AnimationSequencer::AnimationSequence* source = Active();
     if (!source) co_return;
     const float duration = duration_;
-    Engine::Sequence sequence = source->Get();
+    Engine::Sequence sequence = source->Sequence();
     // An endless or empty sequence has no length to fit into the duration: it keeps its own pace.
     const float full = sequence.Duration(true);
     if (std::isfinite(full) && full > 0.0f) sequence.SetTimeScale(full / duration);
@@ -51,9 +50,9 @@ Engine::Task<> GuiNavPageAnimation::Play(Engine::CancellationToken token) {
 }
 
 void GuiNavPageAnimation::Stop() {
-    Source* source = Active();
+    AnimationSequencer::AnimationSequence* source = Active();
     if (!source) return;
-    Engine::Sequence sequence = source->Get();
+    Engine::Sequence sequence = source->Sequence();
     if (isBackward_)
         sequence.Rewind();
     else

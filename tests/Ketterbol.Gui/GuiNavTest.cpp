@@ -12,8 +12,11 @@
 
 #include <Engine/Assets/Addressables.h>
 #include <Engine/Core/Core.h>
+#include <Engine/Input/InputAction.h>
 #include <Engine/Tasks/Tasks.h>
 #include <Engine/Tween/Tweens.h>
+#include <Ketterbol/AnimationSequencer/AnimationSequence.h>
+#include <Ketterbol/AnimationSequencer/AnimationSequenceSteps.h>
 #include <Ketterbol/Gui/GuiNav.h>
 #include <Ketterbol/Gui/GuiNavButton.h>
 #include <Ketterbol/Gui/GuiNavPage.h>
@@ -24,6 +27,8 @@ namespace {
 
 using namespace Engine;
 using namespace Ketterbol::Gui;
+using Ketterbol::AnimationSequencer::AnimationSequence;
+using Ketterbol::AnimationSequencer::AnimationSequenceStepInterval;
 using Notices = std::map<std::string, std::vector<std::string>>;
 
 // What every page tells, by page object name.
@@ -44,26 +49,13 @@ struct ThrowingListener : Behaviour, IGuiNavPage {
     void OnStateChanged(GuiNavPageState) override {}
 };
 
-// A tween sequence of `length` seconds with the component interface pages drive.
-struct TestSequence : Behaviour {
-    explicit TestSequence(float length = 1.0f, int loops = 1) : length_(length), loops_(loops) {}
-    Engine::Sequence Sequence() {
-        if (!seq_.IsActive()) {
-            seq_ = Tweens::NewSequence();
-            seq_.AppendInterval(length_);
-            seq_.SetLoops(loops_);
-        }
-        return seq_;
-    }
-    void Stop() {
-        seq_.Kill();
-        ++stops;
-    }
-    Engine::Sequence seq_;
-    float length_;
-    int loops_;
-    int stops = 0;
-};
+// An animation sequence of one `length` second interval, run `loops` times (-1 endless).
+AnimationSequence& AddSequence(GameObject& go, float length = 1.0f, int loops = 1) {
+    auto& seq = go.AddComponent<AnimationSequence>();
+    seq.AddStep<AnimationSequenceStepInterval>().SetDuration(length);
+    seq.SetLoops(loops);
+    return seq;
+}
 
 // A page template: open 0.2 s, close 0.5 s, reveal and block 0.1 s, all on one sequence.
 void BuildPage(GameObject& root, bool backCloses) {
@@ -72,7 +64,7 @@ void BuildPage(GameObject& root, bool backCloses) {
                            {"_animationReveal", {{"_duration", 0.1}}},
                            {"_animationBlock", {{"_duration", 0.1}}},
                            {"_closeWhenBackButtonPressed", backCloses}};
-    auto& seq = root.AddComponent<TestSequence>();
+    auto& seq = AddSequence(root);
     auto& page = root.AddComponent<GuiNavPage>(data);
     for (GuiNavPageAnimation* a :
          {&page.AnimationOpen(), &page.AnimationClose(), &page.AnimationReveal(), &page.AnimationBlock()})
@@ -104,14 +96,12 @@ void RegisterTemplates() {
     });
 }
 
-// A stand-in for the game's input actions: only what the back handler reaches.
-struct BackActions {
-    struct Action {
-        Event<const int&> performed;
-    };
-    Action back;
-    Action* FindAction(std::string_view name) { return name == "UI/Back" ? &back : nullptr; }
-};
+// The game's input actions with a back button.
+std::shared_ptr<InputActionAsset> BackActions() {
+    auto actions = std::make_shared<InputActionAsset>();
+    actions->AddMap("UI").AddAction("Back", InputActionType::Button).AddBinding("<Keyboard>/escape");
+    return actions;
+}
 
 struct NavFixture {
     Runtime rt;
@@ -120,7 +110,7 @@ struct NavFixture {
     GuiNavPageContainer* main = nullptr;
     GuiNavPageContainer* second = nullptr;
     GuiNavButton* button = nullptr;
-    std::shared_ptr<BackActions> actions = std::make_shared<BackActions>();
+    std::shared_ptr<InputActionAsset> actions = BackActions();
     std::vector<std::exception_ptr> unobserved;
     UnobservedFailureHandler previousHandler;
 
@@ -140,7 +130,7 @@ struct NavFixture {
     }
     ~NavFixture() {
         SetUnobservedFailureHandler(previousHandler);
-        GuiNavSos::BindInputActions(std::shared_ptr<BackActions>());
+        GuiNavSos::BindInputActions(nullptr);
         GuiNavSos::ResetForTests();
         Addressables::SetCompletionFrames(1);
         g_notices = nullptr;
@@ -159,7 +149,11 @@ struct NavFixture {
         return nullptr;
     }
     void Close(const std::string& name) { Find(*main, name)->Close(); }
-    void Back() { actions->back.performed.Raise(1); }
+    // The back action's performed notice, as the input update raises it.
+    void Back() {
+        InputAction& back = *actions->FindAction("UI/Back");
+        back.performed.Raise(InputActionContext{back, InputActionPhase::Performed});
+    }
     static std::vector<std::string> Stack(const GuiNavPageContainer& c) {
         std::vector<std::string> names;
         for (const auto& p : c.Pages()) names.push_back(p ? p->GetGameObject().Name() : "<gone>");
@@ -303,7 +297,7 @@ TEST_F(GuiNavFaultTest, AnimationFitsFiniteSequencesAndEndsInRealTime) {
         float expectedScale;
     };
     for (const Row& row : {Row{1.0f, 1, 5.0f}, Row{0.5f, 2, 5.0f}, Row{1.0f, -1, 1.0f}, Row{0.0f, 1, 1.0f}}) {
-        auto& seq = GameObject::Create("Seq").AddComponent<TestSequence>(row.length, row.loops);
+        auto& seq = AddSequence(GameObject::Create("Seq"), row.length, row.loops);
         GuiNavPageAnimation animation;
         animation.SetDuration(0.2f);
         animation.SetAnimationSequence(&seq);
@@ -316,6 +310,13 @@ TEST_F(GuiNavFaultTest, AnimationFitsFiniteSequencesAndEndsInRealTime) {
         EXPECT_TRUE(play.IsSucceeded());
         Time::SetTimeScale(1.0f);
     }
+}
+
+// The bound actions are held weakly: once the game lets them go there is no back action.
+TEST_F(GuiNavFaultTest, BackActionComesFromTheBoundActionsWhileTheyLive) {
+    EXPECT_NE(GuiNavSos::InputActionBack(), nullptr);
+    f.actions.reset();
+    EXPECT_EQ(GuiNavSos::InputActionBack(), nullptr);
 }
 
 // A listener failing in OnConstruct: the push fails, the page below comes back, the new one is gone.

@@ -3,17 +3,14 @@
 // forwards from its start or backwards from its end. The step ends when that wait ends, whatever the
 // sequence's own clock does (a sequence in scaled time stands still at time scale 0).
 //
-// The sequence comes from a component with `Engine::Sequence Sequence()` (build when none is alive)
-// and `void Stop()` (kill and forget), an AnimationSequence in the game.
-#include <memory>
-#include <utility>
-
+// The sequence is an AnimationSequence component: built when none is alive, killed and forgotten on Stop.
 #include <nlohmann/json.hpp>
 
 #include <Engine/Core/Object.h>
 #include <Engine/Tasks/Cancellation.h>
 #include <Engine/Tasks/Task.h>
 #include <Engine/Tween/Tween.h>
+#include <Ketterbol/AnimationSequencer/AnimationSequence.h>
 
 namespace Ketterbol::Gui {
 
@@ -24,15 +21,11 @@ public:
     bool IsBackward() const { return isBackward_; }
     void SetBackward(bool backward) { isBackward_ = backward; }
 
-    template <class S>
-    void SetAnimationSequence(S* sequence) {
-        if (sequence)
-            source_ = std::make_shared<SourceOf<S>>(*sequence);
-        else
-            source_.reset();
-    }
+    // Held as a reference that reads null once the component is destroyed; null unbinds.
+    void SetAnimationSequence(AnimationSequencer::AnimationSequence* sequence) { sequence_ = sequence; }
+    AnimationSequencer::AnimationSequence* AnimationSequence() const { return sequence_.Get(); }
     // A sequence is set and still alive.
-    bool HasSequence() const { return source_ && source_->Alive(); }
+    bool HasSequence() const { return sequence_.Get() != nullptr; }
 
     // Completes at once (within the call) without a sequence or with a duration of 0 or less; otherwise
     // after the duration in real time. Cancelling the token ends the task as cancelled.
@@ -47,25 +40,11 @@ public:
     }
 
 private:
-    struct Source {
-        virtual ~Source() = default;
-        virtual bool Alive() const = 0;
-        virtual Engine::Sequence Get() = 0;
-        virtual void Stop() = 0;
-    };
-    template <class S>
-    struct SourceOf final : Source {
-        explicit SourceOf(S& s) : ref(&s) {}
-        bool Alive() const override { return ref.Get() != nullptr; }
-        Engine::Sequence Get() override { return ref->Sequence(); }
-        void Stop() override { ref->Stop(); }
-        Engine::Ref<S> ref;
-    };
     // The sequence to drive now, or null when this animation plays nothing.
-    Source* Active() const;
+    AnimationSequencer::AnimationSequence* Active() const;
 
     float duration_ = 0.0f;
-    std::shared_ptr<Source> source_;
+    Engine::Ref<AnimationSequencer::AnimationSequence> sequence_;
     bool isBackward_ = false;
 };
 

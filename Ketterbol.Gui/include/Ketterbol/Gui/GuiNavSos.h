@@ -7,11 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
-#include <Engine/Events/Event.h>
+#include <Engine/Input/InputAction.h>
 #include <Ketterbol/SO/ScriptableObjectSingleton.h>
 
 namespace Ketterbol::Gui {
@@ -29,24 +28,8 @@ public:
     static constexpr std::string_view kShortName = "GuiNavSos";
     static constexpr std::string_view kQualifiedName = "Ketterbol.Gui.GuiNavSos";
 
-    // The actions the back action is looked up in: anything with `FindAction(std::string_view)` giving
-    // an action pointer whose `performed` is an Engine::Event (Engine::InputActionAsset). Held weakly:
-    // the owner keeps them alive. Null unbinds.
-    template <class Actions>
-    static void BindInputActions(const std::shared_ptr<Actions>& actions) {
-        if (!actions) {
-            Resolver() = nullptr;
-            return;
-        }
-        std::weak_ptr<Actions> weak = actions;
-        Resolver() = [weak](const std::string& name) -> std::shared_ptr<GuiNavBackAction> {
-            std::shared_ptr<Actions> owner = weak.lock();
-            if (!owner) return nullptr;
-            auto* action = owner->FindAction(name);
-            if (!action) return nullptr;
-            return std::make_shared<ActionOf<Actions, std::remove_pointer_t<decltype(action)>>>(owner, *action);
-        };
-    }
+    // The actions the back action is looked up in. Held weakly: the owner keeps them alive. Null unbinds.
+    static void BindInputActions(const std::shared_ptr<Engine::InputActionAsset>& actions);
 
     // The back action; null when the asset or its name is missing, nothing is bound, or the bound actions
     // hold no such action.
@@ -60,20 +43,7 @@ public:
     }
 
 private:
-    using ResolverFn = std::function<std::shared_ptr<GuiNavBackAction>(const std::string&)>;
-    static ResolverFn& Resolver();
-
-    template <class Actions, class Action>
-    struct ActionOf final : GuiNavBackAction {
-        ActionOf(std::shared_ptr<Actions> o, Action& a) : owner(std::move(o)), action(&a) {}
-        void Subscribe(const void* key, std::function<void()> onPerformed) override {
-            action->performed.Add(Engine::HandlerKey{key, &kTag}, [fn = std::move(onPerformed)](auto&&...) { fn(); });
-        }
-        void Unsubscribe(const void* key) override { action->performed.Remove(Engine::HandlerKey{key, &kTag}); }
-        static inline const char kTag{};
-        std::shared_ptr<Actions> owner;
-        Action* action;
-    };
+    static std::weak_ptr<Engine::InputActionAsset>& BoundActions();
 
     std::string inputActionBack_;
 };
