@@ -11,10 +11,14 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <Engine/Core/GameObject.h>
 #include <Engine/Core/Log.h>
 #include <Engine/Core/Runtime.h>
+#include <Engine/Core/Template.h>
 #include <Engine/Platform/AppInfo.h>
 #include <Engine/Platform/PlayerPrefs.h>
+#include <Ketterbol/Gui/GuiNavPage.h>
+#include <Ketterbol/Gui/GuiNavPageContainer.h>
 
 #include <TorvelSdk/AdNetworkFake.h>
 #include <TorvelSdk/AppUtils.h>
@@ -27,6 +31,7 @@
 #include <Game/Ads/AdsHelper.h>
 #include <Game/Ads/AdsPlacement.h>
 #include <Game/Ads/LogHelper.h>
+#include <Game/Config/FactoryPrefab.h>
 
 using Game::AdsHelper;
 using Game::AdsPlacement;
@@ -211,4 +216,77 @@ TEST_F(AdsGlueTest, TheFiveEventsCarryTheirNameAndOneIntegerParameter)
                                                  "log_evt?rebirth_level=_i2&eventName=rebirth_success",
                                                  "log_evt?mine_level_index=_i5&eventName=best_mine_level_reach",
                                                  "log_evt?pickaxe_index=_i-3&eventName=best_pickaxe_buy"));
+}
+
+// ---- the ads-break page before an interstitial
+
+namespace {
+
+class AdsBreakTest : public AdsGlueTest {
+protected:
+    void SetUp() override
+    {
+        AdsGlueTest::SetUp();
+        Engine::TemplateRegistry::Register("AdsBreakGlueTest", [](Engine::GameObject& root) {
+            root.SetName("AdsBreak");
+            root.AddComponent<Ketterbol::Gui::GuiNavPage>();
+        });
+        auto prefabs = std::make_shared<Game::FactoryPrefab>();
+        prefabs->adsBreakPopup_ = "AdsBreakGlueTest";
+        Game::FactoryPrefab::SetInstanceForTests(prefabs);
+        container_ = &Engine::GameObject::Create("Pages").AddComponent<Ketterbol::Gui::GuiNavPageContainer>(0);
+        TorvelSdk::RemoteConfig::CONFIG().adsBreakEnable = true;
+        StartAds();
+    }
+    void TearDown() override
+    {
+        Game::FactoryPrefab::SetInstanceForTests(nullptr);
+        AdsGlueTest::TearDown();
+    }
+    std::size_t Pages() const { return container_->Pages().size(); }
+    std::size_t InterstitialShows() const
+    {
+        std::size_t n = 0;
+        for (const auto& show : network_->shows) n += show.format == AdFormat::Interstitial ? 1 : 0;
+        return n;
+    }
+
+    Ketterbol::Gui::GuiNavPageContainer* container_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AdsBreakTest, PageStaysTwoSecondsThenClosesAndTheInterstitialShowsEvenWithTheClockStopped)
+{
+    for (const float timeScale : {1.0f, 0.0f}) {
+        SCOPED_TRACE(timeScale);
+        Engine::Time::SetTimeScale(timeScale);
+        const std::size_t shows = InterstitialShows();
+        AdsHelper::ShowInterstitialBreak(AdsPlacement::Mine_Level_Enter);
+        runtime_->RunFrames(7, 0.25);  // the page is up from the first frame on
+        EXPECT_EQ(Pages(), 1u);
+        EXPECT_EQ(InterstitialShows(), shows);
+        runtime_->RunFrames(3, 0.25);  // 2 s since the page came up
+        EXPECT_EQ(Pages(), 0u);
+        EXPECT_EQ(InterstitialShows(), shows + 1);
+        // The show's report names the placement (the impression has taken the facade's copy by now).
+        EXPECT_THAT(Queued().back(), ::testing::HasSubstr("placement=mine_level_enter"));
+        runtime_->RunFrames(4, 0.25);
+    }
+}
+
+TEST_F(AdsBreakTest, RefusedGatesShowNoPageAndNoAdAndASwitchedOffBreakShowsTheAdAtOnce)
+{
+    Kit::SetRemoveAds(true);
+    AdsHelper::ShowInterstitialBreak(AdsPlacement::Mine_Level_Enter);
+    runtime_->RunFrames(12, 0.25);
+    EXPECT_EQ(Pages(), 0u);
+    EXPECT_EQ(InterstitialShows(), 0u);
+
+    Kit::SetRemoveAds(false);
+    TorvelSdk::RemoteConfig::CONFIG().adsBreakEnable = false;
+    AdsHelper::ShowInterstitialBreak(AdsPlacement::Mine_Level_Enter);
+    EXPECT_EQ(InterstitialShows(), 1u);
+    runtime_->RunFrames(2, 0.25);
+    EXPECT_EQ(Pages(), 0u);
 }
