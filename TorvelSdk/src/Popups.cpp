@@ -1,4 +1,5 @@
 #include <TorvelSdk/Popups.h>
+#include <TorvelSdk/TorvelSdk.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -329,7 +330,7 @@ void PopupRating::ShowRate() {
     }
 }
 
-void ShowRating() { PopupRating::ShowRate(); }
+void TorvelSdk::ShowRating() { PopupRating::ShowRate(); }
 
 PopupRating& PopupRating::Create(int starCount) {
     Engine::GameObject& go = Detail::MakeCanvas("PopupRating", 900);

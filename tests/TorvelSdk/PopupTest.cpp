@@ -195,7 +195,7 @@ TEST_F(PopupTest, ShowRateKeepsItsIntervalAndStopsAfterAFullRating) {
 
     PlayerPrefs::SetInt(PopupRating::kKeyHasRated5Star, 1);
     PlayerPrefs::SetInt(PopupRating::kKeyLastShow, 1);
-    TorvelSdk::ShowRating();
+    TorvelSdk::TorvelSdk::ShowRating();
     EXPECT_FALSE(popup.IsShown());
 }
 

@@ -165,9 +165,6 @@ private:
     bool duplicate_ = false;
 };
 
-// Shows the rating prompt when allowed (the kit facade's rating entry).
-void ShowRating();
-
 // Offers the studio's privacy page and a continue button. The splash never needs to show it.
 class PopupPrivacy final : public PopupBase {
 public:

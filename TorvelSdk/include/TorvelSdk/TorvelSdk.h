@@ -49,6 +49,8 @@ public:
     static void LogPlay(GameLoggerLevelPlayState state, const KeyValues& keyValues = {});
     static void LogEvent(std::string_view eventName, const KeyValues& keyValues = {});
     static void Log(std::string_view logName, const KeyValues& keyValues = {});
+    // Shows the rating prompt when allowed (see PopupRating::ShowRate).
+    static void ShowRating();
 
     template <class T>
     static T GetData(T defaultValue) {
