@@ -14,6 +14,7 @@
 #include <TorvelSdk/AppUtils.h>
 #include <TorvelSdk/Kit.h>
 #include <TorvelSdk/Popups.h>
+#include <TorvelSdk/TorvelSdk.h>
 
 #include "KitTestSupport.h"
 
