@@ -112,8 +112,10 @@ TEST(PoolManager, FirstLivePoolIsTheInstanceAndAPoolLessCopyStaysOut) {
     EXPECT_EQ(PoolManager::Instance(), scene.pool);
     GameObject& second = GameObject::Create("Pool2");
     second.AddComponent<PoolManager>(std::vector<PoolItem>{Item("Fx", 1, 1)});
+    EXPECT_EQ(second.GetTransform().ChildCount(), 0u);  // never warmed
+    const Ref<GameObject> secondRef(&second);
     rt.Frame(0.02);
-    EXPECT_EQ(second.GetTransform().ChildCount(), 0u);  // never warmed: it destroyed itself
+    EXPECT_FALSE(secondRef);  // it destroyed itself
     EXPECT_EQ(PoolManager::Instance(), scene.pool);
 
     GameObject* copy = scene.pool->Spawn("Fx", {}, Quaternion::Identity());
