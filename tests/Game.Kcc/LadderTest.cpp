@@ -37,6 +37,16 @@ protected:
         c.controller->StateMachine().EventStateChanged.Add(log, [log](auto& m) { log->push_back(m.CurrentState()); });
         return *log;
     }
+    // A character on the floor that has climbed a while up the standard ladder in front of it.
+    Character Climbing() {
+        Floor();
+        Ladder({0, 0, 0.65f});
+        Character c = Stand({}, LadderConfig());
+        c.Move({0, 0, 1});
+        Step(20);
+        EXPECT_EQ(c.Current(), State::ClimbLadder);
+        return c;
+    }
     // Steps until the state is `state`; false when it is not reached in `limit` steps.
     bool StepUntil(Character& c, State state, int limit = 300) {
         for (int i = 0; i < limit; ++i) {
@@ -74,11 +84,7 @@ TEST_F(Ladders, AClimbFromBottomToTopEndsInTheAirThenOnTheLedge) {
 }
 
 TEST_F(Ladders, LettingGoHoldsAndPullingAwayClimbsDownToTheGround) {
-    Floor();
-    Ladder({0, 0, 0.65f});
-    Character c = Stand({}, LadderConfig());
-    c.Move({0, 0, 1});
-    Step(20);
+    Character c = Climbing();
     ASSERT_EQ(c.Current(), State::ClimbLadder);
     c.Move({});
     Step(60);
@@ -97,11 +103,7 @@ TEST_F(Ladders, LettingGoHoldsAndPullingAwayClimbsDownToTheGround) {
 }
 
 TEST_F(Ladders, AJumpPushesAwayFromTheLadderAndCountsInTheSeries) {
-    Floor();
-    Ladder({0, 0, 0.65f});
-    Character c = Stand({}, LadderConfig());
-    c.Move({0, 0, 1});
-    Step(20);
+    Character c = Climbing();
     ASSERT_EQ(c.Current(), State::ClimbLadder);
     const float climbing = c.Velocity().y;
     c.input.MoveVector = {};

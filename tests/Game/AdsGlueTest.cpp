@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <CleanKit.h>
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Log.h>
 #include <Engine/Core/Runtime.h>
@@ -44,14 +45,8 @@ class AdsGlueTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("ads-glue-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dataDir_);
-        ::setenv("KT_DATA_DIR", dataDir_.c_str(), 1);
-        Engine::PlayerPrefs::ResetForTests();
-        TorvelSdk::ResetKitForTests();
-        Engine::AppInfo::SetVersion("1.7");
-        runtime_ = std::make_unique<Engine::Runtime>();
+        clean_.emplace("ads-glue");
+        runtime_ = &clean_->Runtime();
 
         TorvelSdk::KitState& kit = TorvelSdk::Kit();
         kit.config = TorvelSdk::TorvelConfig{};
@@ -83,13 +78,8 @@ protected:
     void TearDown() override
     {
         AdsHelper::SetToastHandler(previousToast_);
-        TorvelSdk::ResetKitForTests();
-        runtime_.reset();
-        Engine::PlayerPrefs::ResetForTests();
-        Engine::AppInfo::ResetForTests();
-        ::unsetenv("KT_DATA_DIR");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        runtime_ = nullptr;
+        clean_.reset();
     }
 
     void StartAds()
@@ -111,8 +101,8 @@ protected:
         return out;
     }
 
-    std::filesystem::path dataDir_;
-    std::unique_ptr<Engine::Runtime> runtime_;
+    std::optional<TestSupport::CleanKit> clean_;
+    Engine::Runtime* runtime_ = nullptr;
     std::shared_ptr<TorvelSdk::FakeAnalyticsService> analytics_ = std::make_shared<TorvelSdk::FakeAnalyticsService>();
     std::shared_ptr<TorvelSdk::FakeAdNetwork> network_ = std::make_shared<TorvelSdk::FakeAdNetwork>();
     AdsHelper::ToastHandler previousToast_;

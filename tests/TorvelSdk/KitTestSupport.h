@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,6 +21,8 @@
 #include <TorvelSdk/Kit.h>
 #include <TorvelSdk/TorvelLog.h>
 
+#include <CleanKit.h>
+
 #include "LogServer.h"
 
 namespace KitTest {
@@ -27,24 +30,14 @@ namespace KitTest {
 class KitFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("torvel-kit-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dataDir_);
-        ::setenv("KT_DATA_DIR", dataDir_.c_str(), 1);
-        Engine::PlayerPrefs::ResetForTests();
-        TorvelSdk::ResetKitForTests();
-        Engine::AppInfo::SetVersion("1.7");
-        runtime_ = std::make_unique<Engine::Runtime>();
+        clean_.emplace("torvel-kit");
+        runtime_ = &clean_->Runtime();
+        dataDir_ = clean_->DataDir();
     }
 
     void TearDown() override {
-        TorvelSdk::ResetKitForTests();
-        runtime_.reset();
-        Engine::PlayerPrefs::ResetForTests();
-        Engine::AppInfo::ResetForTests();
-        ::unsetenv("KT_DATA_DIR");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        runtime_ = nullptr;
+        clean_.reset();
     }
 
     // A configuration as the asset would give it, pointing the client at `baseUrl`.
@@ -96,8 +89,9 @@ protected:
         return PumpUntil([&] { return server.Targets(kind).size() >= count; });
     }
 
+    std::optional<TestSupport::CleanKit> clean_;
     std::filesystem::path dataDir_;
-    std::unique_ptr<Engine::Runtime> runtime_;
+    Engine::Runtime* runtime_ = nullptr;
 };
 
 // A server started on a free loopback port.
