@@ -2,9 +2,10 @@
 // motor driven by the motor benchmark's minimal walker, in one binary so that the ratio comes from one run.
 //
 // The world and the walk are the motor benchmark's (bench/kcc_world.h): a 60 x 1 x 60 ground box with its top
-// at y = 0, on its own or with a field of 400 steps 1 x 0.3 x 1 with centres 2 m apart; capsules of radius 0.3 and height 1.8, step height 0.35, each character
-// walking at 2 m/s in a fixed direction under gravity 9.81 and wrapping at the edges of a 40 m square; 50 Hz;
-// 100 warm-up steps, then 1000 timed ones of KccSystem::Simulate. Characters are solid to each other.
+// at y = 0, on its own or with a field of 400 steps 1 x 0.3 x 1 with centres 2 m apart; capsules of radius
+// 0.3 and height 1.8, step height 0.35, each character walking at 2 m/s in a fixed direction under
+// gravity 9.81 and wrapping at the edges of a 40 m square; 50 Hz; 100 warm-up steps, then 1000 timed ones of
+// KccSystem::Simulate. Characters are solid to each other.
 //
 // Counters: us_per_char (the timed cost divided by the characters), speed (mean horizontal speed reached) and
 // height (mean height of the capsule's bottom), to check both drivers walk comparable paths.
@@ -101,8 +102,12 @@ void Run(benchmark::State& state, bool withController) {
     state.counters["height"] = path.samples ? path.height / path.samples : 0;
 }
 
-void BM_Motor(benchmark::State& state) { Run(state, false); }
-void BM_Controller(benchmark::State& state) { Run(state, true); }
+void BM_Motor(benchmark::State& state) {
+    Run(state, false);
+}
+void BM_Controller(benchmark::State& state) {
+    Run(state, true);
+}
 
 void Shapes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"steps", "n"})->ArgsProduct({{0, 1}, {1, 20, 100}});

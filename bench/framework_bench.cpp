@@ -58,7 +58,8 @@ void SaveToDevice(benchmark::State& state) {
     DataFolder folder;
     const Filled record = Filled::Make();
     for (auto _ : state) benchmark::DoNotOptimize(DataFileHandler::SaveToDevice(record, "Bench.Filled"));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * DataSerializer::Serialize(record).size()));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * DataSerializer::Serialize(record).size()));
 }
 BENCHMARK(SaveToDevice)->Unit(benchmark::kMicrosecond);
 
@@ -70,7 +71,8 @@ void LoadFromDevice(benchmark::State& state) {
         auto back = DataFileHandler::LoadFromDevice<Filled>("Bench.Filled");
         benchmark::DoNotOptimize(back.get());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * DataSerializer::Serialize(record).size()));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * DataSerializer::Serialize(record).size()));
 }
 BENCHMARK(LoadFromDevice)->Unit(benchmark::kMicrosecond);
 

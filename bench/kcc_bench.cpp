@@ -1,16 +1,17 @@
-// Cost of one character-motor step per character, for 1, 20 and 100 characters walking on flat ground and on a
-// field of steps, side by side with Bullet's own kinematic character controller on the same geometry.
+// Cost of one character-motor step per character, for 1, 20 and 100 characters walking on flat ground and on
+// a field of steps, side by side with Bullet's own kinematic character controller on the same geometry.
 //
-// The world: a 60 x 1 x 60 ground box with its top at y = 0; the field of steps adds 400 boxes 1 x 0.3 x 1 with
-// centres 2 m apart. Capsules of radius 0.3 and height 1.8, step height 0.35, each character walking at 2 m/s in
-// a fixed direction under gravity 9.81 and wrapping at the edges of a 40 m square; 50 Hz; 100 warm-up steps, then
-// 1000 timed ones. Characters do not collide with each other in the peer; ours do the same with solid:0 (the
-// capsule a trigger, which the motor's queries skip), and are solid to each other with solid:1.
+// The world: a 60 x 1 x 60 ground box with its top at y = 0; the field of steps adds 400 boxes 1 x 0.3 x 1
+// with centres 2 m apart. Capsules of radius 0.3 and height 1.8, step height 0.35, each character walking at
+// 2 m/s in a fixed direction under gravity 9.81 and wrapping at the edges of a 40 m square; 50 Hz; 100
+// warm-up steps, then 1000 timed ones. Characters do not collide with each other in the peer; ours do the
+// same with solid:0 (the capsule a trigger, which the motor's queries skip), and are solid to each other with
+// solid:1.
 //
-// Counters: us_per_char (the timed cost divided by the characters), allocs_per_step (heap allocations, the global
-// operator new and Bullet's allocator, during the timed steps), speed (mean horizontal speed reached) and height
-// (mean height of the capsule's bottom) to check both walk comparable paths. The peer's timed step is the whole
-// world step; BM_PeerWorldAlone gives the world's own cost, to be taken off.
+// Counters: us_per_char (the timed cost divided by the characters), allocs_per_step (heap allocations, the
+// global operator new and Bullet's allocator, during the timed steps), speed (mean horizontal speed reached)
+// and height (mean height of the capsule's bottom) to check both walk comparable paths. The peer's timed step
+// is the whole world step; BM_PeerWorldAlone gives the world's own cost, to be taken off.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -19,10 +20,10 @@
 #include <memory>
 #include <vector>
 
-#include <btBulletCollisionCommon.h>
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Runtime.h>
@@ -41,7 +42,8 @@ namespace {
 using namespace KccBench;
 using Ketterbol::Kcc::KccSystem;
 
-void Report(benchmark::State& state, double seconds, int characters, uint64_t allocations, const PathStats& path) {
+void Report(benchmark::State& state, double seconds, int characters, uint64_t allocations,
+            const PathStats& path) {
     const double steps = double(state.iterations());
     state.counters["us_per_char"] = seconds * 1e6 / (steps * characters);
     state.counters["allocs_per_step"] = double(allocations) / steps;
@@ -90,9 +92,9 @@ void BM_Motor(benchmark::State& state) {
 
 // ---------------------------------------------------------------- the peer
 
-// Bullet's controller set up as a fair peer: static geometry as rigid bodies in a dynamics world with a ghost-pair
-// callback; a Z capsule, because the controller turns its ghost from +Z to the up vector; up and gravity set
-// explicitly (their defaults are +X and 3 x 9.8).
+// Bullet's controller set up as a fair peer: static geometry as rigid bodies in a dynamics world with a
+// ghost-pair callback; a Z capsule, because the controller turns its ghost from +Z to the up vector; up and
+// gravity set explicitly (their defaults are +X and 3 x 9.8).
 struct PeerWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -133,8 +135,8 @@ struct PeerWorld {
         ghost->setWorldTransform(t);
         ghost->setCollisionShape(&capsule);
         ghost->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
-        auto controller =
-            std::make_unique<btKinematicCharacterController>(ghost.get(), &capsule, kStepHeight, btVector3(0, 1, 0));
+        auto controller = std::make_unique<btKinematicCharacterController>(ghost.get(), &capsule, kStepHeight,
+                                                                           btVector3(0, 1, 0));
         controller->setUp(btVector3(0, 1, 0));
         controller->setGravity(btVector3(0, -kGravity, 0));
         const Vector3 heading = HeadingOf(k) * (kSpeed * kDt);
@@ -206,10 +208,10 @@ void BM_PeerWorldAlone(benchmark::State& state) {
 
 // ---------------------------------------------------------------- the facade's queries
 
-// One query of each kind the motor makes, on the field of steps, from a capsule standing 0.01 above the ground
-// between the steps: 0 the ground cast (0.1 back, 0.2 down), 1 a short move cast, 2 a ledge ray, 3 an overlap;
-// with solid:1 a solid capsule stands where the query starts (left out with the ignore parameter, as the motor
-// does, unless ignore:0).
+// One query of each kind the motor makes, on the field of steps, from a capsule standing 0.01 above the
+// ground between the steps: 0 the ground cast (0.1 back, 0.2 down), 1 a short move cast, 2 a ledge ray, 3 an
+// overlap; with solid:1 a solid capsule stands where the query starts (left out with the ignore parameter, as
+// the motor does, unless ignore:0).
 void BM_Query(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const bool solid = state.range(1) != 0;
@@ -232,19 +234,21 @@ void BM_Query(benchmark::State& state) {
     for (auto _ : state) {
         switch (kind) {
             case 0:
-                results = Engine::Physics::CapsuleCastNonAlloc(bottom + Vector3(0, 0.1f, 0), top + Vector3(0, 0.1f, 0),
-                                                               kRadius, {0, -1, 0}, hits, 0.2f, ~0, triggers, skip);
+                results = Engine::Physics::CapsuleCastNonAlloc(bottom + Vector3(0, 0.1f, 0),
+                                                               top + Vector3(0, 0.1f, 0), kRadius, {0, -1, 0},
+                                                               hits, 0.2f, ~0, triggers, skip);
                 break;
             case 1:
-                results = Engine::Physics::CapsuleCastNonAlloc(bottom, top, kRadius, {1, 0, 0}, hits, 0.04f, ~0,
-                                                               triggers, skip);
+                results = Engine::Physics::CapsuleCastNonAlloc(bottom, top, kRadius, {1, 0, 0}, hits, 0.04f,
+                                                               ~0, triggers, skip);
                 break;
             case 2:
-                results = Engine::Physics::RaycastNonAlloc(at + Vector3(0, 0.02f, 0), {0, -1, 0}, hits, 0.52f, ~0,
-                                                           triggers, skip);
+                results = Engine::Physics::RaycastNonAlloc(at + Vector3(0, 0.02f, 0), {0, -1, 0}, hits, 0.52f,
+                                                           ~0, triggers, skip);
                 break;
             default:
-                results = Engine::Physics::OverlapCapsuleNonAlloc(bottom, top, kRadius, found, ~0, triggers, skip);
+                results =
+                    Engine::Physics::OverlapCapsuleNonAlloc(bottom, top, kRadius, found, ~0, triggers, skip);
         }
         benchmark::DoNotOptimize(results);
     }
@@ -265,10 +269,22 @@ BENCHMARK(BM_Motor)->Apply(MotorShapes);
 BENCHMARK(BM_Peer)->Apply(PeerShapes);
 BENCHMARK(BM_Query)
     ->ArgNames({"query", "solid", "ignore"})
-    ->Args({0, 0, 0})->Args({0, 1, 0})->Args({0, 1, 1})->Args({1, 0, 0})->Args({1, 1, 0})->Args({1, 1, 1})
-    ->Args({2, 0, 0})->Args({3, 0, 0})->Args({3, 1, 1})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({2, 0, 0})
+    ->Args({3, 0, 0})
+    ->Args({3, 1, 1})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PeerWorldAlone)->ArgName("steps")->Arg(0)->Arg(1)->Iterations(kTimed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerWorldAlone)
+    ->ArgName("steps")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kTimed)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #pragma once
-// The character benchmarks' shared world and walk: a 60 x 1 x 60 ground box with its top at y = 0, on its own or
-// with a field of 400 steps 1 x 0.3 x 1 with centres 2 m apart; capsules of radius 0.3 and height 1.8, step height
-// 0.35, each character walking at 2 m/s in a fixed direction under gravity 9.81 and wrapping at the edges of a
-// 40 m square; 50 Hz; 100 warm-up steps, then 1000 timed ones.
+// The character benchmarks' shared world and walk: a 60 x 1 x 60 ground box with its top at y = 0, on its own
+// or with a field of 400 steps 1 x 0.3 x 1 with centres 2 m apart; capsules of radius 0.3 and height 1.8,
+// step height 0.35, each character walking at 2 m/s in a fixed direction under gravity 9.81 and wrapping at
+// the edges of a 40 m square; 50 Hz; 100 warm-up steps, then 1000 timed ones.
 #include <cmath>
 #include <vector>
 
@@ -38,7 +38,8 @@ inline std::vector<Box> World(bool steps) {
     std::vector<Box> boxes{{{0, -0.5f, 0}, {60, 1, 60}}};
     if (steps)
         for (int i = 0; i < 20; ++i)
-            for (int j = 0; j < 20; ++j) boxes.push_back({{-19.0f + 2 * i, 0.15f, -19.0f + 2 * j}, {1, 0.3f, 1}});
+            for (int j = 0; j < 20; ++j)
+                boxes.push_back({{-19.0f + 2 * i, 0.15f, -19.0f + 2 * j}, {1, 0.3f, 1}});
     return boxes;
 }
 
@@ -52,8 +53,12 @@ inline void BuildWorld(bool steps) {
 }
 
 // Start points between the steps and headings that cross them.
-inline Vector3 StartOf(int k) { return {-18.0f + 4 * (k % 10), 0.01f, -18.0f + 4 * ((k / 10) % 10)}; }
-inline Vector3 HeadingOf(int k) { return Quaternion::Euler(0, 37.0f + 17.0f * k, 0) * Vector3(0, 0, 1); }
+inline Vector3 StartOf(int k) {
+    return {-18.0f + 4 * (k % 10), 0.01f, -18.0f + 4 * ((k / 10) % 10)};
+}
+inline Vector3 HeadingOf(int k) {
+    return Quaternion::Euler(0, 37.0f + 17.0f * k, 0) * Vector3(0, 0, 1);
+}
 
 // Back inside the square when past an edge; true when it wrapped.
 inline bool Wrap(Vector3& p) {

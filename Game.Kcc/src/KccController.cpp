@@ -118,9 +118,9 @@ void KccController::UpdateRotation(Quaternion& rotation, float dt) {
     const KccControllerConfig& cfg = *config_;
     const Vector3 look = InState(State::ClimbLadder) ? climbLadderDirection_ : inputRotation_;
     if (look.SqrMagnitude() > 0 && cfg.OrientationBonusSharpness() > 0) {
-        const Vector3 smoothed = Vector3::Slerp(motor.CharacterForward(), look,
-                                                Smoothing(cfg.OrientationBonusSharpness(), dt))
-                                     .Normalized();
+        const Vector3 smoothed =
+            Vector3::Slerp(motor.CharacterForward(), look, Smoothing(cfg.OrientationBonusSharpness(), dt))
+                .Normalized();
         rotation = Quaternion::LookRotation(smoothed, motor.CharacterUp());
     }
     const Vector3 currentUp = rotation * Vector3::Up();
@@ -198,7 +198,8 @@ void KccController::UpdateAirVelocity(Vector3& v, float dt) {
         Vector3 added = inputMove_ * cfg.AirAccelerationSpeed() * dt;
         const Vector3 planar = Vector3::ProjectOnPlane(v, up);
         Vector3 candidate = planar + added;
-        if (candidate.Magnitude() > cfg.AirMoveSpeedMax()) candidate = candidate.Normalized() * cfg.AirMoveSpeedMax();
+        if (candidate.Magnitude() > cfg.AirMoveSpeedMax())
+            candidate = candidate.Normalized() * cfg.AirMoveSpeedMax();
         added = candidate - planar;
         if (motor.GroundingStatus.FoundAnyGround && Vector3::Dot(v + added, added) > 0) {
             // Air control does not push into a slope the character touches.
@@ -229,8 +230,8 @@ void KccController::DoJump(Vector3& v) {
     auto& motor = *motor_;
     const auto& grounding = motor.GroundingStatus;
     // Off ground too steep to stand on, the jump pushes away from it.
-    const Vector3 direction =
-        grounding.FoundAnyGround && !grounding.IsStableOnGround ? grounding.GroundNormal : motor.CharacterUp();
+    const Vector3 direction = grounding.FoundAnyGround && !grounding.IsStableOnGround ? grounding.GroundNormal
+                                                                                      : motor.CharacterUp();
     motor.ForceUnground(0.1f);
     v = v + direction * config_->JumpSpeed() * jumpSpeedMultiple_ - Vector3::Project(v, motor.CharacterUp());
     CountJump();

@@ -8,13 +8,17 @@
 
 namespace Game::Kcc {
 
-void KccForceArea::TriggerEntered(KccController& controller) { controllers_.emplace_back(&controller); }
+void KccForceArea::TriggerEntered(KccController& controller) {
+    controllers_.emplace_back(&controller);
+}
 
-void KccForceArea::TriggerExited(KccController& controller) { RemoveFirst(controllers_, controller); }
+void KccForceArea::TriggerExited(KccController& controller) {
+    RemoveFirst(controllers_, controller);
+}
 
 void KccForceArea::Tick() {
-    const Engine::Vector3 push = Engine::Quaternion::Euler(rotationOffset_) * GetTransform().Forward() * force_ *
-                                 Engine::Time::DeltaTime();
+    const Engine::Vector3 push = Engine::Quaternion::Euler(rotationOffset_) * GetTransform().Forward() *
+                                 force_ * Engine::Time::DeltaTime();
     ForEachLive(controllers_, [&](KccController& c) { c.AddVelocity(push, true); });
 }
 

@@ -15,7 +15,9 @@ namespace Game::Kcc {
 
 using Engine::Vector3;
 
-void KccForceCollider::Start() { collider_ = GetComponent<Engine::Collider>(); }
+void KccForceCollider::Start() {
+    collider_ = GetComponent<Engine::Collider>();
+}
 
 Engine::Collider* KccForceCollider::OwnCollider() {
     // A touch can come before the first frame.
@@ -27,7 +29,9 @@ void KccForceCollider::CollisionEntered(KccController& controller, const Engine:
     Push(controller, &collision);
 }
 
-void KccForceCollider::TriggerEntered(KccController& controller) { Push(controller, nullptr); }
+void KccForceCollider::TriggerEntered(KccController& controller) {
+    Push(controller, nullptr);
+}
 
 Vector3 KccForceCollider::PushDirection(KccController& controller, const Engine::Collision* collision) {
     const auto* motor = controller.Motor();
@@ -50,7 +54,8 @@ Vector3 KccForceCollider::PushDirection(KccController& controller, const Engine:
             if (!own) break;
             // Out of the surface nearest the character: a ray from the character's centre to the collider.
             const Engine::Bounds bounds = own->Bounds();
-            const Vector3 toward = (own->ClosestPointOnBounds(characterCenter) - characterCenter).Normalized();
+            const Vector3 toward =
+                (own->ClosestPointOnBounds(characterCenter) - characterCenter).Normalized();
             Engine::RaycastHit hit;
             if (toward != Vector3::Zero() &&
                 own->Raycast(Engine::Ray(characterCenter, toward), hit, 2 * bounds.extents.Magnitude()))
@@ -65,7 +70,8 @@ Vector3 KccForceCollider::PushDirection(KccController& controller, const Engine:
 }
 
 void KccForceCollider::Push(KccController& controller, const Engine::Collision* collision) {
-    const Vector3 direction = Engine::Quaternion::Euler(directionOffset_) * PushDirection(controller, collision);
+    const Vector3 direction =
+        Engine::Quaternion::Euler(directionOffset_) * PushDirection(controller, collision);
     // No direction, no push: a zero push would still unground a standing character.
     if (direction == Vector3::Zero()) return;
     controller.AddVelocity(direction * forceMagnitude_, true);

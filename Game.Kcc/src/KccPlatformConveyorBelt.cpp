@@ -26,8 +26,8 @@ void KccPlatformConveyorBelt::CollisionExited(KccController& controller, const E
 void KccPlatformConveyorBelt::Tick() {
     const Engine::Collider* own = collider_.Get();
     if (!own) return;
-    const Engine::Vector3 push = Engine::Quaternion::Euler(rotationOffset_) * GetTransform().Forward() * velocity_ *
-                                 Engine::Time::DeltaTime();
+    const Engine::Vector3 push = Engine::Quaternion::Euler(rotationOffset_) * GetTransform().Forward() *
+                                 velocity_ * Engine::Time::DeltaTime();
     ForEachLive(controllers_, [&](KccController& c) {
         const auto* motor = c.Motor();
         if (!motor) return;

@@ -8,7 +8,9 @@
 
 namespace Game::Kcc {
 
-void KccPlatformDriver::Awake() { mover_ = GetComponent<Ketterbol::Kcc::KccMover>(); }
+void KccPlatformDriver::Awake() {
+    mover_ = GetComponent<Ketterbol::Kcc::KccMover>();
+}
 
 void KccPlatformDriver::Start() {
     MonoBase::Start();

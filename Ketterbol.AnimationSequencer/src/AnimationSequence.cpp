@@ -73,7 +73,9 @@ void AnimationSequence::ReadConfig(JsonFields& fields, Config& c) {
     using D = ActionOnDisable;
     fields.Read("_isAutoKill", c.isAutoKill);
     fields.ReadFlags("_actionOnEnable", c.actionOnEnable,
-                     {{"Restart", E::Restart}, {"Complete", E::Complete}, {"PlayForward", E::PlayForward},
+                     {{"Restart", E::Restart},
+                      {"Complete", E::Complete},
+                      {"PlayForward", E::PlayForward},
                       {"PlayBackwards", E::PlayBackwards}});
     fields.ReadFlags("_actionOnDisable", c.actionOnDisable, {{"Kill", D::Kill}, {"Pause", D::Pause}});
     fields.Read("_loopCount", c.loopCount);
@@ -143,6 +145,8 @@ void AnimationSequence::OnDisable() {
     if (HasFlag(config_.actionOnDisable, ActionOnDisable::Kill)) Stop();
 }
 
-void AnimationSequence::OnDestroy() { Stop(); }
+void AnimationSequence::OnDestroy() {
+    Stop();
+}
 
 }  // namespace Ketterbol::AnimationSequencer

@@ -16,9 +16,15 @@ void Place(Engine::Sequence& sequence, AnimationSequenceStep::AddType addType, f
            const Engine::Tween& tween) {
     using AddType = AnimationSequenceStep::AddType;
     switch (addType) {
-    case AddType::Append: sequence.Append(tween); break;
-    case AddType::Join: sequence.Join(tween); break;
-    case AddType::Insert: sequence.Insert(insertTime, tween); break;
+        case AddType::Append:
+            sequence.Append(tween);
+            break;
+        case AddType::Join:
+            sequence.Join(tween);
+            break;
+        case AddType::Insert:
+            sequence.Insert(insertTime, tween);
+            break;
     }
 }
 
@@ -44,7 +50,8 @@ void ActionSettings::Read(JsonFields& fields) {
     fields.Read("_isIndependentUpdate", isIndependentUpdate);
     fields.Read("_loopTime", loopTime);
     fields.Read("_loopType", loopType);
-    if (loopTime < 0) fields.Fail("_loopTime", "a step loops 0 or more times (endless loops cannot be nested)");
+    if (loopTime < 0)
+        fields.Fail("_loopTime", "a step loops 0 or more times (endless loops cannot be nested)");
     fields.Read("_relative", relative);
     fields.Read("_changeStartValue", changeStartValue);
     if (!isSpeedBased && !(duration >= 0)) fields.Fail("_duration", "a duration must be 0 or more seconds");
@@ -52,9 +59,11 @@ void ActionSettings::Read(JsonFields& fields) {
 
 void ActionSettings::Check(const AnimationSequenceStep& step, const AnimationSequence& sequence) const {
     if (!isSpeedBased && !(std::isfinite(duration) && duration >= 0))
-        throw AnimationSequenceError(fmt::format("{} has a duration of {} seconds", Where(step, sequence), duration));
+        throw AnimationSequenceError(
+            fmt::format("{} has a duration of {} seconds", Where(step, sequence), duration));
     if (!(std::isfinite(insertTime) && insertTime >= 0))
-        throw AnimationSequenceError(fmt::format("{} has an insert time of {}", Where(step, sequence), insertTime));
+        throw AnimationSequenceError(
+            fmt::format("{} has an insert time of {}", Where(step, sequence), insertTime));
     // A sequence has a length: nothing inside it can loop for ever.
     if (loopTime < 0)
         throw AnimationSequenceError(fmt::format("{} has {} loops; a step loops a whole number of times",
@@ -85,11 +94,14 @@ std::string OwnerLabel(bool isSelf, const Engine::Object* owner, const std::stri
     return "(Self)";
 }
 
-void ThrowMissingTarget(const AnimationSequenceStep& step, const AnimationSequence& sequence, std::string_view kind) {
+void ThrowMissingTarget(const AnimationSequenceStep& step, const AnimationSequence& sequence,
+                        std::string_view kind) {
     throw AnimationSequenceError(fmt::format("{} has no {} to animate", Where(step, sequence), kind));
 }
 
-const Engine::GameObject& ObjectOf(const AnimationSequence& sequence) { return sequence.GetGameObject(); }
+const Engine::GameObject& ObjectOf(const AnimationSequence& sequence) {
+    return sequence.GetGameObject();
+}
 
 }  // namespace Detail
 

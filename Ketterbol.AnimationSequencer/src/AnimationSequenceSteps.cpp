@@ -41,13 +41,21 @@ void AnimationSequenceStepCallback::AddToSequence(AnimationSequence& sequence) {
     };
     Engine::Sequence s = sequence.Sequence();
     switch (addType_) {
-    case AddType::Append: s.AppendCallback(std::move(fire)); break;
-    case AddType::Join: s.JoinCallback(std::move(fire)); break;
-    case AddType::Insert: s.InsertCallback(insertTime_, std::move(fire)); break;
+        case AddType::Append:
+            s.AppendCallback(std::move(fire));
+            break;
+        case AddType::Join:
+            s.JoinCallback(std::move(fire));
+            break;
+        case AddType::Insert:
+            s.InsertCallback(insertTime_, std::move(fire));
+            break;
     }
 }
 
-void AnimationSequenceStepCallback::Read(JsonFields& fields) { Detail::ReadAddType(fields, addType_, insertTime_); }
+void AnimationSequenceStepCallback::Read(JsonFields& fields) {
+    Detail::ReadAddType(fields, addType_, insertTime_);
+}
 
 // ---- interval
 
@@ -94,7 +102,8 @@ void AnimationSequenceStepOther::Validate(AnimationSequence& sequence, BuildChai
         }
     if (other.LoopCount() < 0)
         throw AnimationSequenceError(fmt::format("{} nests '{}', which loops for ever",
-                                                 Detail::Where(*this, sequence), other.GetGameObject().Name()));
+                                                 Detail::Where(*this, sequence),
+                                                 other.GetGameObject().Name()));
     other.ValidateSteps(chain);
 }
 
@@ -122,8 +131,8 @@ ICanvasGroup* AnimationSequenceStepCanvasGroup::SelfTarget(AnimationSequence& se
 Tween AnimationSequenceStepCanvasGroup::MakeTween(ICanvasGroup& target, const float& start, const float& end,
                                                   float duration) {
     return OnComponent(
-               target, [](ICanvasGroup& t) { return t.Alpha(); }, [](ICanvasGroup& t, const float& a) { t.SetAlpha(a); },
-               end, duration)
+               target, [](ICanvasGroup& t) { return t.Alpha(); },
+               [](ICanvasGroup& t, const float& a) { t.SetAlpha(a); }, end, duration)
         .From(start);
 }
 
@@ -132,9 +141,11 @@ float AnimationSequenceStepCanvasGroup::Distance(const float& start, const float
 }
 
 template <class I>
-Tween AnimationSequenceStepColorOf<I>::MakeTween(I& target, const Color& start, const Color& end, float duration) {
+Tween AnimationSequenceStepColorOf<I>::MakeTween(I& target, const Color& start, const Color& end,
+                                                 float duration) {
     return OnComponent(
-               target, [](I& t) { return t.Color(); }, [](I& t, const Color& c) { t.SetColor(c); }, end, duration)
+               target, [](I& t) { return t.Color(); }, [](I& t, const Color& c) { t.SetColor(c); }, end,
+               duration)
         .From(start);
 }
 
@@ -242,8 +253,8 @@ Tween AnimationSequenceStepTransformRotate::GetTween(AnimationSequence& sequence
     const Vector3 current = Current(target);
     Vector3 start = current;
     if (s.changeStartValue) start = s.relative ? current + valueStart_ : valueStart_;
-    Tween tween = Engine::Tweens::LocalRotate(target, value_, s.TweenDuration(value_.Magnitude(), *this, sequence),
-                                              rotateMode_)
+    Tween tween = Engine::Tweens::LocalRotate(
+                      target, value_, s.TweenDuration(value_.Magnitude(), *this, sequence), rotateMode_)
                       .From(start);
     const Engine::Quaternion from = Engine::Quaternion::Euler(start);
     const Engine::Quaternion turn = Engine::Quaternion::Euler(value_);

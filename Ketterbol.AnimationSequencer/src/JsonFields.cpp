@@ -24,13 +24,16 @@ void JsonFields::Read(std::string_view key, Engine::LoopType& out) {
 
 void JsonFields::Read(std::string_view key, Engine::UpdateType& out) {
     using U = Engine::UpdateType;
-    ReadEnum(key, out, {{"Normal", U::Normal}, {"Late", U::Late}, {"Fixed", U::Fixed}, {"Manual", U::Manual}});
+    ReadEnum(key, out,
+             {{"Normal", U::Normal}, {"Late", U::Late}, {"Fixed", U::Fixed}, {"Manual", U::Manual}});
 }
 
 void JsonFields::Read(std::string_view key, Engine::RotateMode& out) {
     using R = Engine::RotateMode;
     ReadEnum(key, out,
-             {{"Fast", R::Fast}, {"FastBeyond360", R::FastBeyond360}, {"WorldAxisAdd", R::WorldAxisAdd},
+             {{"Fast", R::Fast},
+              {"FastBeyond360", R::FastBeyond360},
+              {"WorldAxisAdd", R::WorldAxisAdd},
               {"LocalAxisAdd", R::LocalAxisAdd}});
 }
 

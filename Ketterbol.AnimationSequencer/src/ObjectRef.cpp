@@ -19,7 +19,8 @@ Engine::GameObject* FindObjectByPath(const Engine::GameObject& context, std::str
     if (path.empty()) return nullptr;
     const std::size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
 
     Engine::GameObject& root = context.GetTransform().Root().GetGameObject();
     if (root.Name() == first && !root.IsDestroyRequested())

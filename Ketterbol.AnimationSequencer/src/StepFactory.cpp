@@ -34,7 +34,9 @@ std::map<std::string, Maker, std::less<>>& Table() {
 
 }  // namespace
 
-void Register(std::string typeName, Maker maker) { Table()[std::move(typeName)] = std::move(maker); }
+void Register(std::string typeName, Maker maker) {
+    Table()[std::move(typeName)] = std::move(maker);
+}
 
 std::unique_ptr<AnimationSequenceStep> Create(std::string_view typeName) {
     auto& table = Table();

@@ -100,7 +100,8 @@ Engine::Task<> AppStore::InitAndroidReview(Engine::CancellationToken token) {
 Engine::Task<> AppStore::LaunchAndroidReview() {
     StoreState& s = State();
     if (!s.cts)
-        throw std::logic_error("AppStore.LaunchAndroidReview: call Review() or Init() first; nothing could cancel it");
+        throw std::logic_error(
+            "AppStore.LaunchAndroidReview: call Review() or Init() first; nothing could cancel it");
     const Engine::CancellationToken token = s.cts->Token();
     bool openStore = false;
     try {
@@ -118,7 +119,8 @@ Engine::Task<> AppStore::LaunchAndroidReview() {
         throw;
     } catch (...) {
         // The player asked to rate; a broken review service must not swallow that.
-        Engine::Log::Exception(std::current_exception(), "AppStore: the review service failed; opening the store page");
+        Engine::Log::Exception(std::current_exception(),
+                               "AppStore: the review service failed; opening the store page");
         openStore = true;
     }
     if (openStore) OpenStore();

@@ -29,10 +29,12 @@ void from_json(const nlohmann::json& j, AudioConfig& config) {
                 // A clip that does not load is logged by the loader; the sound then plays silence.
                 f.clip = clipPath.empty() ? nullptr : Engine::AudioClip::Load(clipPath);
             } else {
-                read.Fail("_clip", fmt::format("expected a resource path, found {}", Engine::Json::KindOf(*clip)));
+                read.Fail("_clip",
+                          fmt::format("expected a resource path, found {}", Engine::Json::KindOf(*clip)));
             }
         }
-        read.ReadEnum("_category", f.category, {{"Sound", AudioCategory::Sound}, {"Music", AudioCategory::Music}});
+        read.ReadEnum("_category", f.category,
+                      {{"Sound", AudioCategory::Sound}, {"Music", AudioCategory::Music}});
         read.Read("_volumeScale", f.volumeScale);
         read.Read("_is3D", f.is3D);
         read.Read("_distance", f.distance);

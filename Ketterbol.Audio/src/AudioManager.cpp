@@ -7,14 +7,26 @@
 
 namespace Ketterbol::Audio {
 
-AudioState& AudioManager::State() { return Core::PerRuntime<AudioState>(); }
+AudioState& AudioManager::State() {
+    return Core::PerRuntime<AudioState>();
+}
 
-Core::KtValue<float>& AudioManager::VolumeMaster() { return *State().volumeMaster; }
-Core::KtValue<float>& AudioManager::VolumeMusic() { return *State().volumeMusic; }
-Core::KtValue<float>& AudioManager::VolumeSound() { return *State().volumeSound; }
-AudioPool& AudioManager::Pool() { return State().pool; }
+Core::KtValue<float>& AudioManager::VolumeMaster() {
+    return *State().volumeMaster;
+}
+Core::KtValue<float>& AudioManager::VolumeMusic() {
+    return *State().volumeMusic;
+}
+Core::KtValue<float>& AudioManager::VolumeSound() {
+    return *State().volumeSound;
+}
+AudioPool& AudioManager::Pool() {
+    return State().pool;
+}
 
-const std::vector<std::shared_ptr<AudioPlayer>>& AudioManager::ActivePlayers() { return State().activePlayers; }
+const std::vector<std::shared_ptr<AudioPlayer>>& AudioManager::ActivePlayers() {
+    return State().activePlayers;
+}
 
 Core::KtValue<float>& AudioManager::GetCategoryVolume(AudioCategory category) {
     return CategoryVolume(State(), category);

@@ -15,7 +15,9 @@
 namespace Ketterbol::Audio {
 
 namespace {
-float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
 }  // namespace
 
 AudioPlayer::AudioPlayer(Key, Engine::AudioSource& source, std::shared_ptr<AudioConfig> config,

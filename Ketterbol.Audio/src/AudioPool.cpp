@@ -12,7 +12,9 @@ bool IsUsable(const Engine::AudioSource* source) {
     return source && !source->IsDestroyRequested();
 }
 
-AudioPool::AudioPool() { idle_.reserve(DefaultCapacity); }
+AudioPool::AudioPool() {
+    idle_.reserve(DefaultCapacity);
+}
 
 Engine::AudioSource& AudioPool::Get() {
     while (!idle_.empty()) {
@@ -28,8 +30,11 @@ Engine::AudioSource& AudioPool::Get() {
 }
 
 void AudioPool::Release(Engine::AudioSource& source) {
-    const bool idle = std::any_of(idle_.begin(), idle_.end(), [&](const auto& r) { return r.Get() == &source; });
-    if (idle) throw std::logic_error("Trying to release an audio source that has already been released to the pool.");
+    const bool idle =
+        std::any_of(idle_.begin(), idle_.end(), [&](const auto& r) { return r.Get() == &source; });
+    if (idle)
+        throw std::logic_error(
+            "Trying to release an audio source that has already been released to the pool.");
     source.GetGameObject().SetActive(false);
     // Dead entries do not count towards the limit.
     std::erase_if(idle_, [](const auto& r) { return !IsUsable(r.Get()); });
@@ -46,7 +51,8 @@ void AudioPool::Clear() {
 }
 
 int AudioPool::CountInactive() const {
-    return static_cast<int>(std::count_if(idle_.begin(), idle_.end(), [](const auto& r) { return IsUsable(r.Get()); }));
+    return static_cast<int>(
+        std::count_if(idle_.begin(), idle_.end(), [](const auto& r) { return IsUsable(r.Get()); }));
 }
 
 }  // namespace Ketterbol::Audio

@@ -4,6 +4,8 @@
 
 namespace Ketterbol::Audio {
 
-void AudioScript::PlayOneShot(const std::shared_ptr<AudioConfig>& config) { AudioManager::Play(config, false); }
+void AudioScript::PlayOneShot(const std::shared_ptr<AudioConfig>& config) {
+    AudioManager::Play(config, false);
+}
 
 }  // namespace Ketterbol::Audio

@@ -4,9 +4,13 @@
 
 namespace Ketterbol::Core::ExtensionsGameObject {
 
-GameObject& Create(const Template& obj) { return Engine::Instantiate(obj); }
+GameObject& Create(const Template& obj) {
+    return Engine::Instantiate(obj);
+}
 
-GameObject& Create(const Template& obj, Transform* parent) { return Engine::Instantiate(obj, parent); }
+GameObject& Create(const Template& obj, Transform* parent) {
+    return Engine::Instantiate(obj, parent);
+}
 
 GameObject& Create(const Template& gameObject, Transform* parent, bool worldPositionStays) {
     if (!worldPositionStays || !parent) return Engine::Instantiate(gameObject, parent);
@@ -21,13 +25,17 @@ GameObject& Create(const Template& gameObject, const Engine::Vector3& position,
     return Engine::Instantiate(gameObject, position, rotation.value_or(Engine::Quaternion::Identity()));
 }
 
-GameObject& Create(const Template& gameObject, const Engine::Vector3& position, const Engine::Quaternion& rotation,
-                   Transform* parent) {
+GameObject& Create(const Template& gameObject, const Engine::Vector3& position,
+                   const Engine::Quaternion& rotation, Transform* parent) {
     return Engine::Instantiate(gameObject, position, rotation, parent);
 }
 
-void DestroyChildren(GameObject& go) { ExtensionsTransform::DestroyChildren(go.GetTransform()); }
-void DestroyChildrenImmediate(GameObject& go) { ExtensionsTransform::DestroyChildrenImmediate(go.GetTransform()); }
+void DestroyChildren(GameObject& go) {
+    ExtensionsTransform::DestroyChildren(go.GetTransform());
+}
+void DestroyChildrenImmediate(GameObject& go) {
+    ExtensionsTransform::DestroyChildrenImmediate(go.GetTransform());
+}
 void SetActiveChildren(GameObject& go, bool isActive) {
     ExtensionsTransform::SetActiveChildren(go.GetTransform(), isActive);
 }

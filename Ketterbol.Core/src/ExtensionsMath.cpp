@@ -32,6 +32,8 @@ float ExtensionsVector2::ToAngle(Engine::Vector2 v) {
     return a;
 }
 
-float ExtensionsVector2::RandomWithin(Engine::Vector2 v) { return Engine::Random::Range(v.x, v.y); }
+float ExtensionsVector2::RandomWithin(Engine::Vector2 v) {
+    return Engine::Random::Range(v.x, v.y);
+}
 
 }  // namespace Ketterbol::Core

@@ -35,16 +35,16 @@ void KtDebug::ResetForTests() {
 void KtDebug::Plain(Engine::LogLevel level, std::string_view message, std::optional<Engine::Color> color) {
     if constexpr (!Engine::kDevelopmentBuild) return;
     if (!color) return Engine::Log::Write(level, message);
-    Engine::Log::Write(level,
-                       fmt::format("<color=#{}>{}</color>", Engine::ColorUtility::ToHtmlStringRGB(*color), message));
+    Engine::Log::Write(
+        level, fmt::format("<color=#{}>{}</color>", Engine::ColorUtility::ToHtmlStringRGB(*color), message));
 }
 
 void KtDebug::Headed(Engine::LogLevel level, std::string_view header, std::string_view message,
                      std::optional<Engine::Color> headerColor) {
     if constexpr (!Engine::kDevelopmentBuild) return;
     const Engine::Color c = HeaderColor(header, headerColor);
-    Engine::Log::Write(
-        level, fmt::format("[<color=#{}>{}</color>] {}", Engine::ColorUtility::ToHtmlStringRGB(c), header, message));
+    Engine::Log::Write(level, fmt::format("[<color=#{}>{}</color>] {}",
+                                          Engine::ColorUtility::ToHtmlStringRGB(c), header, message));
 }
 
 void KtDebug::LogException(const std::exception_ptr& exception, std::string_view context) {

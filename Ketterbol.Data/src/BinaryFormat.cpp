@@ -63,20 +63,23 @@ std::optional<std::string> BinaryReader::ReadString() {
         const int32_t utf16Length = ReadInt32();
         const int64_t left = static_cast<int64_t>(Remaining());
         if (utf16Length > 0 && static_cast<int64_t>(utf16Length) > 3 * left + 3)
-            throw SerializationError(SerializationErrorKind::MalformedText,
-                                     fmt::format("a text of {} UTF-16 units cannot fit in {} bytes", utf16Length, left));
+            throw SerializationError(
+                SerializationErrorKind::MalformedText,
+                fmt::format("a text of {} UTF-16 units cannot fit in {} bytes", utf16Length, left));
         if (byteCount > left)
             throw SerializationError(SerializationErrorKind::EndOfData,
                                      fmt::format("a text of {} bytes where {} are left", byteCount, left));
         const auto* p = bytes_.data() + pos_;
         pos_ += static_cast<std::size_t>(byteCount);
-        return Utf::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(byteCount)));
+        return Utf::DecodeUtf8(
+            std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(byteCount)));
     }
     // n > 0: the text was stored as UTF-16 code units.
     const int64_t byteCount = 2 * static_cast<int64_t>(n);
     if (byteCount > static_cast<int64_t>(Remaining()))
-        throw SerializationError(SerializationErrorKind::EndOfData,
-                                 fmt::format("a text of {} UTF-16 units where {} bytes are left", n, Remaining()));
+        throw SerializationError(
+            SerializationErrorKind::EndOfData,
+            fmt::format("a text of {} UTF-16 units where {} bytes are left", n, Remaining()));
     std::string out = Utf::DecodeUtf16Le(bytes_.subspan(pos_, static_cast<std::size_t>(byteCount)));
     pos_ += static_cast<std::size_t>(byteCount);
     return out;
@@ -93,7 +96,8 @@ std::optional<std::size_t> BinaryReader::ReadCollectionHeader() {
     const int32_t count = ReadInt32();
     if (count == -1) return std::nullopt;
     if (count < 0)
-        throw SerializationError(SerializationErrorKind::InvalidCount, fmt::format("a negative count {}", count));
+        throw SerializationError(SerializationErrorKind::InvalidCount,
+                                 fmt::format("a negative count {}", count));
     if (static_cast<std::size_t>(count) > Remaining())
         throw SerializationError(SerializationErrorKind::InvalidCount,
                                  fmt::format("a count of {} where {} bytes are left", count, Remaining()));

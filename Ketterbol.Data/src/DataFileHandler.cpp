@@ -27,12 +27,15 @@ fs::path DataFileHandler::DevicePath(std::string_view fileName) {
     return Engine::Paths::PersistentDataPath() / RootFolderName / fileName;
 }
 
-fs::path DataFileHandler::ProjectPath(std::string_view fileName) { return Engine::Paths::DataPath() / fileName; }
+fs::path DataFileHandler::ProjectPath(std::string_view fileName) {
+    return Engine::Paths::DataPath() / fileName;
+}
 
 void DataFileHandler::ReportFailure(const fs::path& path, std::string_view reason) {
     if (!FirstFailureOf(path)) return;
-    Engine::Log::Error("Could not save '{}': {}; the previous file is kept and later failures of it are not logged",
-                       path.string(), reason);
+    Engine::Log::Error(
+        "Could not save '{}': {}; the previous file is kept and later failures of it are not logged",
+        path.string(), reason);
 }
 
 bool DataFileHandler::WriteBytes(const fs::path& path, std::span<const uint8_t> bytes) {
@@ -51,7 +54,8 @@ bool DataFileHandler::WriteBytes(const fs::path& path, std::span<const uint8_t> 
     if (ok) {
         for (const auto& [level, line] : held) Engine::Log::Write(level, line);
     } else {
-        ReportFailure(path, held.empty() ? std::string_view("the write failed") : std::string_view(held.back().second));
+        ReportFailure(
+            path, held.empty() ? std::string_view("the write failed") : std::string_view(held.back().second));
     }
     return ok;
 }

@@ -90,7 +90,9 @@ Sanitized SanitizeUtf8(std::string_view in) {
     return s;
 }
 
-std::string DecodeUtf8(std::string_view in) { return Decode(in, false, nullptr, nullptr); }
+std::string DecodeUtf8(std::string_view in) {
+    return Decode(in, false, nullptr, nullptr);
+}
 
 std::string DecodeUtf16Le(std::span<const uint8_t> in) {
     std::string out;

@@ -9,7 +9,9 @@
 
 namespace Ketterbol::Gui {
 
-Engine::Button& GuiButton::Button() { return Detail::RequiredComponent(button_, GetGameObject()); }
+Engine::Button& GuiButton::Button() {
+    return Detail::RequiredComponent(button_, GetGameObject());
+}
 
 void GuiButton::Awake() {
     Engine::Button& b = Button();
@@ -29,6 +31,8 @@ void from_json(const nlohmann::json& j, GuiButtonOpenUrl& b) {
     b.strUrl_ = std::move(url);
 }
 
-void GuiButtonOpenUrl::Button_OnClick() { Engine::Application::OpenURL(strUrl_); }
+void GuiButtonOpenUrl::Button_OnClick() {
+    Engine::Application::OpenURL(strUrl_);
+}
 
 }  // namespace Ketterbol::Gui

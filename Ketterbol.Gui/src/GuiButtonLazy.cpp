@@ -28,9 +28,11 @@ std::map<std::string, GuiButtonLazyTransition::Factory, std::less<>>& Factories(
     return factories;
 }
 
-// By default a click plays its AudioConfig once through the audio service; a missing asset is logged by the loader.
+// By default a click plays its AudioConfig once through the audio service; a missing asset is logged by the
+// loader.
 void PlayThroughAudio(const std::string& audioConfig) {
-    if (auto config = Engine::Resources::Load<Audio::AudioConfig>(audioConfig)) Audio::AudioManager::Play(config, false);
+    if (auto config = Engine::Resources::Load<Audio::AudioConfig>(audioConfig))
+        Audio::AudioManager::Play(config, false);
 }
 
 GuiClickSound::Player& InstalledPlayer() {
@@ -40,7 +42,9 @@ GuiClickSound::Player& InstalledPlayer() {
 
 }  // namespace
 
-GuiClickSound::Player GuiClickSound::SetPlayer(Player player) { return std::exchange(InstalledPlayer(), std::move(player)); }
+GuiClickSound::Player GuiClickSound::SetPlayer(Player player) {
+    return std::exchange(InstalledPlayer(), std::move(player));
+}
 
 void GuiClickSound::Play(const std::string& audioConfig) {
     if (audioConfig.empty()) return;
@@ -85,7 +89,8 @@ void from_json(const nlohmann::json& j, GuiButtonLazy& b) {
         if (sfx->is_null())
             sfxClickOverride.clear();
         else
-            Engine::Json::At(read.PathOf("_sfxClickOverride"), [&] { Engine::Json::Read(*sfx, sfxClickOverride); });
+            Engine::Json::At(read.PathOf("_sfxClickOverride"),
+                             [&] { Engine::Json::Read(*sfx, sfxClickOverride); });
     }
     if (transitionData) b.transition_ = std::move(transition);
     b.playSfxOnClick_ = playSfxOnClick;

@@ -44,8 +44,9 @@ Engine::Transform& GuiGraphicScale::ResolveTarget() {
             config_->SetTarget(found);
             return *found;
         }
-        Engine::Log::Warning("GuiGraphicScale on \"{}\": no target \"{}\" below it; scaling the object itself",
-                             GetGameObject().Name(), config_->TargetPath());
+        Engine::Log::Warning(
+            "GuiGraphicScale on \"{}\": no target \"{}\" below it; scaling the object itself",
+            GetGameObject().Name(), config_->TargetPath());
     }
     return own;
 }
@@ -55,7 +56,8 @@ Engine::Tween& GuiGraphicScale::GetTween() {
     Engine::Transform& target = ResolveTarget();
     const Engine::Vector3 rest = target.LocalScale();
     const Engine::Vector3 end = config_->EndValue();
-    tween_ = Engine::Tweens::Scale(target, {rest.x * end.x, rest.y * end.y, rest.z * end.z}, config_->Duration());
+    tween_ =
+        Engine::Tweens::Scale(target, {rest.x * end.x, rest.y * end.y, rest.z * end.z}, config_->Duration());
     tween_.SetEase(config_->Ease()).SetAutoKill(false).SetUpdate(true);
     // Started now so the rest scale is its start value, then held until the pointer plays it.
     tween_.Restart();
@@ -63,8 +65,12 @@ Engine::Tween& GuiGraphicScale::GetTween() {
     return tween_;
 }
 
-void GuiGraphicScale::ScaleUp() { GetTween().PlayForward(); }
-void GuiGraphicScale::ScaleDown() { GetTween().PlayBackwards(); }
+void GuiGraphicScale::ScaleUp() {
+    GetTween().PlayForward();
+}
+void GuiGraphicScale::ScaleDown() {
+    GetTween().PlayBackwards();
+}
 
 void GuiGraphicScale::OnPointerDown(Engine::PointerEventData&) {
     isDown_ = true;

@@ -10,22 +10,25 @@ namespace Ketterbol::Gui {
 
 namespace {
 
-Engine::Task<Engine::Ref<GuiNavPage>> NoPage() { co_return Engine::Ref<GuiNavPage>(); }
+Engine::Task<Engine::Ref<GuiNavPage>> NoPage() {
+    co_return Engine::Ref<GuiNavPage>();
+}
 
 }  // namespace
 
 Engine::Task<Engine::Ref<GuiNavPage>> GuiNav::PushPageAsync(Engine::AssetReference pageAsset,
-                                                           Engine::Ref<GuiNavPageContainer> pageContainer,
-                                                           std::shared_ptr<GuiNavContext> context,
-                                                           Engine::CancellationToken token) {
+                                                            Engine::Ref<GuiNavPageContainer> pageContainer,
+                                                            std::shared_ptr<GuiNavContext> context,
+                                                            Engine::CancellationToken token) {
     GuiNavPageContainer* container = pageContainer.Get();
     if (!container) return NoPage();
     return container->PushPageAsync(std::move(pageAsset), std::move(context), std::move(token));
 }
 
-Engine::Task<Engine::Ref<GuiNavPage>> GuiNav::PushPageAsync(Engine::AssetReference pageAsset, int32_t groupIndex,
-                                                           std::shared_ptr<GuiNavContext> context,
-                                                           Engine::CancellationToken token) {
+Engine::Task<Engine::Ref<GuiNavPage>> GuiNav::PushPageAsync(Engine::AssetReference pageAsset,
+                                                            int32_t groupIndex,
+                                                            std::shared_ptr<GuiNavContext> context,
+                                                            Engine::CancellationToken token) {
     return PushPageAsync(std::move(pageAsset), GuiNavPageContainerManager::GetContainer(groupIndex),
                          std::move(context), std::move(token));
 }
@@ -84,7 +87,9 @@ std::weak_ptr<Engine::InputActionAsset>& GuiNavSos::BoundActions() {
     return actions;
 }
 
-void GuiNavSos::BindInputActions(const std::shared_ptr<Engine::InputActionAsset>& actions) { BoundActions() = actions; }
+void GuiNavSos::BindInputActions(const std::shared_ptr<Engine::InputActionAsset>& actions) {
+    BoundActions() = actions;
+}
 
 std::shared_ptr<GuiNavBackAction> GuiNavSos::InputActionBack() {
     auto sos = Instance();
@@ -100,7 +105,9 @@ std::shared_ptr<GuiNavBackAction> GuiNavSos::InputActionBack() {
     return std::make_shared<BackActionOf>(std::move(actions), *action);
 }
 
-void GuiNavPagePressBackHandler::Awake() { page_ = GetComponent<GuiNavPage>(); }
+void GuiNavPagePressBackHandler::Awake() {
+    page_ = GetComponent<GuiNavPage>();
+}
 
 void GuiNavPagePressBackHandler::OnEnable() {
     MonoBase::OnEnable();

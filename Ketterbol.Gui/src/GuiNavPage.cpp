@@ -14,14 +14,22 @@ namespace Ketterbol::Gui {
 
 const char* GuiNavPageStateName(GuiNavPageState state) {
     switch (state) {
-        case GuiNavPageState::Opening: return "Opening";
-        case GuiNavPageState::Opened: return "Opened";
-        case GuiNavPageState::Closing: return "Closing";
-        case GuiNavPageState::Closed: return "Closed";
-        case GuiNavPageState::Revealing: return "Revealing";
-        case GuiNavPageState::Revealed: return "Revealed";
-        case GuiNavPageState::Blocking: return "Blocking";
-        case GuiNavPageState::Blocked: return "Blocked";
+        case GuiNavPageState::Opening:
+            return "Opening";
+        case GuiNavPageState::Opened:
+            return "Opened";
+        case GuiNavPageState::Closing:
+            return "Closing";
+        case GuiNavPageState::Closed:
+            return "Closed";
+        case GuiNavPageState::Revealing:
+            return "Revealing";
+        case GuiNavPageState::Revealed:
+            return "Revealed";
+        case GuiNavPageState::Blocking:
+            return "Blocking";
+        case GuiNavPageState::Blocked:
+            return "Blocked";
     }
     return "?";
 }
@@ -70,7 +78,9 @@ GuiNavPage::GuiNavPage(const nlohmann::json& data) {
     closeWhenBackButtonPressed_ = data.value("_closeWhenBackButtonPressed", closeWhenBackButtonPressed_);
 }
 
-Engine::CanvasGroup& GuiNavPage::CanvasGroup() { return Detail::RequiredComponent(canvasGroup_, GameObjectCached()); }
+Engine::CanvasGroup& GuiNavPage::CanvasGroup() {
+    return Detail::RequiredComponent(canvasGroup_, GameObjectCached());
+}
 
 void GuiNavPage::Awake() {
     CanvasGroup();
@@ -102,13 +112,25 @@ void GuiNavPage::SwitchState(State newState) {
         if (l.owner) l.listener->OnStateChanged(currentState_);
 }
 
-Engine::Task<> GuiNavPage::OpenAsync() { return RunStep(Step::Open); }
-Engine::Task<> GuiNavPage::CloseAsync() { return RunStep(Step::Close); }
-Engine::Task<> GuiNavPage::RevealAsync() { return RunStep(Step::Reveal); }
-Engine::Task<> GuiNavPage::BlockAsync() { return RunStep(Step::Block); }
-void GuiNavPage::Close() { Engine::Forget(CloseAsync()); }
+Engine::Task<> GuiNavPage::OpenAsync() {
+    return RunStep(Step::Open);
+}
+Engine::Task<> GuiNavPage::CloseAsync() {
+    return RunStep(Step::Close);
+}
+Engine::Task<> GuiNavPage::RevealAsync() {
+    return RunStep(Step::Reveal);
+}
+Engine::Task<> GuiNavPage::BlockAsync() {
+    return RunStep(Step::Block);
+}
+void GuiNavPage::Close() {
+    Engine::Forget(CloseAsync());
+}
 
-void GuiNavPage::SetEnabled(bool isEnabled) { CanvasGroup().SetInteractable(isEnabled); }
+void GuiNavPage::SetEnabled(bool isEnabled) {
+    CanvasGroup().SetInteractable(isEnabled);
+}
 
 Engine::Task<> GuiNavPage::RunStep(Step step) {
     if (step == Step::Close && currentState_ != State::Opened && currentState_ != State::Revealed) co_return;
@@ -119,10 +141,14 @@ Engine::Task<> GuiNavPage::RunStep(Step step) {
     };
     const Plan plan = [&]() -> Plan {
         switch (step) {
-            case Step::Open: return {State::Opening, State::Opened, &animationOpen_};
-            case Step::Close: return {State::Closing, State::Closed, &animationClose_};
-            case Step::Reveal: return {State::Revealing, State::Revealed, &animationReveal_};
-            case Step::Block: break;
+            case Step::Open:
+                return {State::Opening, State::Opened, &animationOpen_};
+            case Step::Close:
+                return {State::Closing, State::Closed, &animationClose_};
+            case Step::Reveal:
+                return {State::Revealing, State::Revealed, &animationReveal_};
+            case Step::Block:
+                break;
         }
         return {State::Blocking, State::Blocked, &animationBlock_};
     }();

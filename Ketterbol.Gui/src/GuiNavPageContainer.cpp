@@ -23,7 +23,9 @@ void ReleaseOrDestroy(Engine::GameObject& go) {
 
 }  // namespace
 
-GuiNavPage* GuiNavPageContainer::Top() const { return pages_.empty() ? nullptr : pages_.back().Get(); }
+GuiNavPage* GuiNavPageContainer::Top() const {
+    return pages_.empty() ? nullptr : pages_.back().Get();
+}
 
 void GuiNavPageContainer::Start() {
     MonoBase::Start();
@@ -47,11 +49,12 @@ void GuiNavPageContainer::OnDestroy() {
     GuiNavPageContainerManager::RemoveContainer(*this, groupIndex_);
 }
 
-Engine::Task<Engine::Ref<GuiNavPage>> GuiNavPageContainer::PushPageAsync(Engine::AssetReference pageAsset,
-                                                                        std::shared_ptr<GuiNavContext> context,
-                                                                        Engine::CancellationToken token) {
+Engine::Task<Engine::Ref<GuiNavPage>> GuiNavPageContainer::PushPageAsync(
+    Engine::AssetReference pageAsset, std::shared_ptr<GuiNavContext> context,
+    Engine::CancellationToken token) {
     // The container going away ends the push as well: nothing below may touch it then.
-    Engine::CancellationSource linked = Engine::CancellationSource::CreateLinked({token, Engine::DestroyToken(*this)});
+    Engine::CancellationSource linked =
+        Engine::CancellationSource::CreateLinked({token, Engine::DestroyToken(*this)});
     Engine::CancellationToken waitToken = linked.Token();
     auto handle = Engine::Addressables::InstantiateAsync(pageAsset, &TransformCached(), false);
     bool cancelled = false;
@@ -87,7 +90,8 @@ void GuiNavPageContainer::PushPage(GuiNavPage* page, std::shared_ptr<GuiNavConte
         page->Construct(this, std::move(context));
     } catch (...) {
         // A page that failed to construct never shows: the one below comes back, the new one goes.
-        if (below && !pages_.empty() && pages_.back().Get() == below.Get()) Engine::Forget(below->RevealAsync());
+        if (below && !pages_.empty() && pages_.back().Get() == below.Get())
+            Engine::Forget(below->RevealAsync());
         ReleaseOrDestroy(page->GetGameObject());
         throw;
     }
@@ -96,8 +100,9 @@ void GuiNavPageContainer::PushPage(GuiNavPage* page, std::shared_ptr<GuiNavConte
 }
 
 void GuiNavPageContainer::ClosePage(GuiNavPage& page) {
-    pages_.erase(std::remove_if(pages_.begin(), pages_.end(), [](const Engine::Ref<GuiNavPage>& p) { return !p; }),
-                 pages_.end());
+    pages_.erase(
+        std::remove_if(pages_.begin(), pages_.end(), [](const Engine::Ref<GuiNavPage>& p) { return !p; }),
+        pages_.end());
     const auto it = std::find_if(pages_.begin(), pages_.end(),
                                  [&](const Engine::Ref<GuiNavPage>& p) { return p.Get() == &page; });
     if (it != pages_.end()) {
@@ -135,8 +140,9 @@ void GuiNavPageContainerManager::AddContainer(GuiNavPageContainer& container, in
 
 void GuiNavPageContainerManager::RemoveContainer(GuiNavPageContainer& container, int32_t groupIndex) {
     auto& list = Group(groupIndex);
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const Engine::Ref<GuiNavPageContainer>& c) { return !c || c.Get() == &container; }),
+    list.erase(std::remove_if(
+                   list.begin(), list.end(),
+                   [&](const Engine::Ref<GuiNavPageContainer>& c) { return !c || c.Get() == &container; }),
                list.end());
 }
 

@@ -11,7 +11,9 @@ namespace Ketterbol::Gui {
 
 using Engine::Vector3;
 
-GuiOutline::GuiOutline(const nlohmann::json& j) { from_json(j, *this); }
+GuiOutline::GuiOutline(const nlohmann::json& j) {
+    from_json(j, *this);
+}
 
 void from_json(const nlohmann::json& j, GuiOutline& o) {
     // Read in full before anything is set, so bad data leaves the outline as it was.
@@ -40,11 +42,21 @@ void GuiOutline::SetTexture(std::shared_ptr<Engine::Texture2D> texture) {
     SetMaterialDirty();
 }
 
-void GuiOutline::SetWidth(float v) { SetMeshProperty(width_, Engine::Mathf::Clamp(v, 0.0f, 500.0f)); }
-void GuiOutline::SetCornerRadius(float v) { SetMeshProperty(cornerRadius_, Engine::Mathf::Clamp(v, 0.0f, 500.0f)); }
-void GuiOutline::SetCornerSegments(int v) { SetMeshProperty(cornerSegments_, Engine::Mathf::Clamp(v, 0, 20)); }
-void GuiOutline::SetMappingBias(float v) { SetMeshProperty(mappingBias_, Engine::Mathf::Clamp01(v)); }
-void GuiOutline::SetFillCenter(bool v) { SetMeshProperty(fillCenter_, v); }
+void GuiOutline::SetWidth(float v) {
+    SetMeshProperty(width_, Engine::Mathf::Clamp(v, 0.0f, 500.0f));
+}
+void GuiOutline::SetCornerRadius(float v) {
+    SetMeshProperty(cornerRadius_, Engine::Mathf::Clamp(v, 0.0f, 500.0f));
+}
+void GuiOutline::SetCornerSegments(int v) {
+    SetMeshProperty(cornerSegments_, Engine::Mathf::Clamp(v, 0, 20));
+}
+void GuiOutline::SetMappingBias(float v) {
+    SetMeshProperty(mappingBias_, Engine::Mathf::Clamp01(v));
+}
+void GuiOutline::SetFillCenter(bool v) {
+    SetMeshProperty(fillCenter_, v);
+}
 
 void GuiOutline::OnRectTransformDimensionsChange() {
     Graphic::OnRectTransformDimensionsChange();
@@ -95,7 +107,8 @@ bool GuiOutline::BuildRounded(const Engine::Rect& rc, Engine::Color32 color) {
             const float theta = (static_cast<float>(j) / static_cast<float>(n)) * Engine::Mathf::PI / 2 +
                                 Engine::Mathf::PI / 2 - static_cast<float>(i) * 3 * Engine::Mathf::PI / 2;
             const float cs = std::cos(theta), sn = std::sin(theta);
-            AddStep({c.x + r * cs, c.y - r * sn, 0}, {c.x + (r + W) * cs, c.y - (r + W) * sn, 0}, centre, u, color);
+            AddStep({c.x + r * cs, c.y - r * sn, 0}, {c.x + (r + W) * cs, c.y - (r + W) * sn, 0}, centre, u,
+                    color);
             u += (j < n ? a : L[i]) / P;
         }
     }

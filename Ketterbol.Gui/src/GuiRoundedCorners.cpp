@@ -34,21 +34,34 @@ const PropertyIds& Ids() {
 }
 }  // namespace
 
-int GuiRoundedCorners::PropWidthHeightRadius() { return Ids().widthHeightRadius; }
-int GuiRoundedCorners::PropOuterUV() { return Ids().outerUV; }
-int GuiRoundedCorners::PropHalfSize() { return Ids().halfSize; }
-int GuiRoundedCorners::PropRadius() { return Ids().radius; }
-int GuiRoundedCorners::PropRect2Props() { return Ids().rect2Props; }
+int GuiRoundedCorners::PropWidthHeightRadius() {
+    return Ids().widthHeightRadius;
+}
+int GuiRoundedCorners::PropOuterUV() {
+    return Ids().outerUV;
+}
+int GuiRoundedCorners::PropHalfSize() {
+    return Ids().halfSize;
+}
+int GuiRoundedCorners::PropRadius() {
+    return Ids().radius;
+}
+int GuiRoundedCorners::PropRect2Props() {
+    return Ids().rect2Props;
+}
 
-GuiRoundedCorners::GuiRoundedCorners() { GuiShaders::Register(); }
+GuiRoundedCorners::GuiRoundedCorners() {
+    GuiShaders::Register();
+}
 
 bool GuiRoundedCorners::Validate() {
     if (!material_) {
         const std::string path = ShaderPath();
         std::shared_ptr<Engine::Shader> shader = Engine::Shader::Find(path);
         if (!shader) {
-            Engine::Log::Error("Rounded corners on \"{}\": shader \"{}\" is not in this build; corners left square",
-                               GetGameObject().Name(), path);
+            Engine::Log::Error(
+                "Rounded corners on \"{}\": shader \"{}\" is not in this build; corners left square",
+                GetGameObject().Name(), path);
             return false;
         }
         material_ = std::make_shared<Engine::Material>(std::move(shader));
@@ -87,7 +100,9 @@ Vector2 GuiRoundedCorners::Size() {
     return {r.width, r.height};
 }
 
-GuiRoundedCornersUniform::GuiRoundedCornersUniform(const nlohmann::json& j) { from_json(j, *this); }
+GuiRoundedCornersUniform::GuiRoundedCornersUniform(const nlohmann::json& j) {
+    from_json(j, *this);
+}
 
 void from_json(const nlohmann::json& j, GuiRoundedCornersUniform& c) {
     float radius = c.radius_;
@@ -101,7 +116,9 @@ void GuiRoundedCornersUniform::Refresh() {
     Material()->SetVector(PropOuterUV(), OuterUV);
 }
 
-GuiRoundedCornersIndependent::GuiRoundedCornersIndependent(const nlohmann::json& j) { from_json(j, *this); }
+GuiRoundedCornersIndependent::GuiRoundedCornersIndependent(const nlohmann::json& j) {
+    from_json(j, *this);
+}
 
 void from_json(const nlohmann::json& j, GuiRoundedCornersIndependent& c) {
     // A corner left out keeps its radius.

@@ -8,7 +8,9 @@
 namespace Ketterbol::Gui {
 
 namespace {
-bool Valid(Engine::Vector2 v) { return !std::isnan(v.x) && !std::isnan(v.y) && v.x >= 0.0f && v.y >= 0.0f; }
+bool Valid(Engine::Vector2 v) {
+    return !std::isnan(v.x) && !std::isnan(v.y) && v.x >= 0.0f && v.y >= 0.0f;
+}
 }  // namespace
 
 void from_json(const nlohmann::json& j, GuiSafeArea& s) {
@@ -26,7 +28,9 @@ Engine::RectTransform& GuiSafeArea::RectTransform() {
     return Detail::RequiredComponent(rectTransform_, GetGameObject());
 }
 
-void GuiSafeArea::Awake() { RectTransform(); }
+void GuiSafeArea::Awake() {
+    RectTransform();
+}
 
 void GuiSafeArea::OnEnable() {
     MonoBase::OnEnable();
@@ -53,7 +57,8 @@ void GuiSafeArea::Refresh() {
     ApplySafeArea(area);
 }
 
-bool GuiSafeArea::ComputeAnchors(Engine::Rect r, int width, int height, bool conformX, bool conformY, Anchors& out) {
+bool GuiSafeArea::ComputeAnchors(Engine::Rect r, int width, int height, bool conformX, bool conformY,
+                                 Anchors& out) {
     if (!conformX) {
         r.x = 0.0f;
         r.width = static_cast<float>(width);

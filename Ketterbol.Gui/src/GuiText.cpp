@@ -4,6 +4,8 @@
 
 namespace Ketterbol::Gui {
 
-Engine::Text& GuiText::Text() { return Detail::RequiredComponent(text_, GetGameObject()); }
+Engine::Text& GuiText::Text() {
+    return Detail::RequiredComponent(text_, GetGameObject());
+}
 
 }  // namespace Ketterbol::Gui

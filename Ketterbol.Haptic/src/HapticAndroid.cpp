@@ -38,13 +38,20 @@ Engine::Vibrator& Device() {
 
 std::string ToString(HapticType type) {
     switch (type) {
-        case HapticType::Default: return "Default";
-        case HapticType::ImpactLight: return "ImpactLight";
-        case HapticType::ImpactMedium: return "ImpactMedium";
-        case HapticType::ImpactHeavy: return "ImpactHeavy";
-        case HapticType::Success: return "Success";
-        case HapticType::Failure: return "Failure";
-        case HapticType::Warning: return "Warning";
+        case HapticType::Default:
+            return "Default";
+        case HapticType::ImpactLight:
+            return "ImpactLight";
+        case HapticType::ImpactMedium:
+            return "ImpactMedium";
+        case HapticType::ImpactHeavy:
+            return "ImpactHeavy";
+        case HapticType::Success:
+            return "Success";
+        case HapticType::Failure:
+            return "Failure";
+        case HapticType::Warning:
+            return "Warning";
     }
     return fmt::format("HapticType({})", static_cast<int32_t>(type));
 }
@@ -126,7 +133,8 @@ void HapticAndroid::Vibrate(int64_t milliseconds, int amplitude, bool cancel) {
         return;
     }
     int send = 255;
-    if (amplitude >= 0 && HasAmplitudeControl()) send = amplitude == 0 ? State().defaultAmplitude : std::min(amplitude, 255);
+    if (amplitude >= 0 && HasAmplitudeControl())
+        send = amplitude == 0 ? State().defaultAmplitude : std::min(amplitude, 255);
     const Engine::VibrationEffect effect = Engine::VibrationEffect::CreateOneShot(milliseconds, send);
     Device().Vibrate(effect);
 }
@@ -135,7 +143,8 @@ void HapticAndroid::Vibrate(std::span<const int64_t> pattern, int repeat, bool c
     Waveform(pattern, nullptr, repeat, cancel);
 }
 
-void HapticAndroid::Vibrate(std::span<const int64_t> pattern, std::span<int> amplitudes, int repeat, bool cancel) {
+void HapticAndroid::Vibrate(std::span<const int64_t> pattern, std::span<int> amplitudes, int repeat,
+                            bool cancel) {
     Waveform(pattern, &amplitudes, repeat, cancel);
 }
 
@@ -157,9 +166,8 @@ void HapticAndroid::Waveform(std::span<const int64_t> pattern, std::span<int>* a
     }
     std::vector<int64_t> timings(pattern.begin(), pattern.end());
     const Engine::VibrationEffect effect =
-        amplitudes ? Engine::VibrationEffect::CreateWaveform(std::move(timings),
-                                                             std::vector<int>(amplitudes->begin(), amplitudes->end()),
-                                                             repeat)
+        amplitudes ? Engine::VibrationEffect::CreateWaveform(
+                         std::move(timings), std::vector<int>(amplitudes->begin(), amplitudes->end()), repeat)
                    : Engine::VibrationEffect::CreateWaveform(std::move(timings), repeat);
     Device().Vibrate(effect);
 }

@@ -15,8 +15,9 @@ public:
     int CapsuleCast(const KccCapsule& capsule, Vector3 direction, float distance, uint32_t layers,
                     Engine::QueryTriggerInteraction triggers, std::span<Engine::RaycastHit> out) override {
         if (!(distance > 0)) return 0;
-        return Engine::Physics::CapsuleCastNonAlloc(capsule.bottom, capsule.top, capsule.radius, direction, out,
-                                                    distance, static_cast<int>(layers), triggers, capsule.owner);
+        return Engine::Physics::CapsuleCastNonAlloc(capsule.bottom, capsule.top, capsule.radius, direction,
+                                                    out, distance, static_cast<int>(layers), triggers,
+                                                    capsule.owner);
     }
 
     int CapsuleOverlap(const KccCapsule& capsule, uint32_t layers, Engine::QueryTriggerInteraction triggers,
@@ -28,7 +29,8 @@ public:
     int Raycast(Vector3 origin, Vector3 direction, float distance, uint32_t layers,
                 Engine::QueryTriggerInteraction triggers, std::span<Engine::RaycastHit> out) override {
         if (!(distance > 0)) return 0;
-        return Engine::Physics::RaycastNonAlloc(origin, direction, out, distance, static_cast<int>(layers), triggers);
+        return Engine::Physics::RaycastNonAlloc(origin, direction, out, distance, static_cast<int>(layers),
+                                                triggers);
     }
 
     bool ComputePenetration(Engine::Collider& a, Vector3 positionA, Engine::Quaternion rotationA,
@@ -39,7 +41,6 @@ public:
     }
 
     bool LayersCollide(int a, int b) override { return !Engine::Physics::GetIgnoreLayerCollision(a, b); }
-
 };
 
 }  // namespace

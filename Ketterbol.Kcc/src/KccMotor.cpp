@@ -38,7 +38,9 @@ void KccMotor::OnEnable() {
     KccSystem::RegisterCharacterMotor(*this);
 }
 
-void KccMotor::OnDisable() { KccSystem::UnregisterCharacterMotor(*this); }
+void KccMotor::OnDisable() {
+    KccSystem::UnregisterCharacterMotor(*this);
+}
 
 void KccMotor::ValidateData() {
     // The capsule is required; one is added when the object has none.

@@ -18,7 +18,9 @@ using Engine::Rigidbody;
 using Engine::Vector3;
 
 namespace {
-bool HasNaN(Vector3 v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
+bool HasNaN(Vector3 v) {
+    return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);
+}
 constexpr float kUngroundLift = 0.0075f;
 }  // namespace
 
@@ -38,7 +40,8 @@ bool KccMotor::ResolveOverlapPass(bool phase2) {
         if (!phase2 && interactive) continue;
         Vector3 direction;
         float depth = 0;
-        if (!physics_->ComputePenetration(*capsule, transientPosition_, transientRotation_, other, direction, depth))
+        if (!physics_->ComputePenetration(*capsule, transientPosition_, transientRotation_, other, direction,
+                                          depth))
             continue;
         const bool stable = IsStableOnNormal(direction);
         direction = GetObstructionNormal(direction, stable);
@@ -48,8 +51,9 @@ bool KccMotor::ResolveOverlapPass(bool phase2) {
             if (!(attachedRigidbody_ == interactive)) {
                 HitStabilityReport report;
                 report.IsStable = stable;
-                StoreRigidbodyHit(*interactive, Velocity(), transientPosition_ + transientRotation_ * toCapsuleCenter_,
-                                  direction, report);
+                StoreRigidbodyHit(*interactive, Velocity(),
+                                  transientPosition_ + transientRotation_ * toCapsuleCenter_, direction,
+                                  report);
             }
         }
         RecordOverlap(direction, other);
@@ -66,7 +70,8 @@ void KccMotor::UpdatePhase1(float deltaTime) {
     if (HasNaN(BaseVelocity)) BaseVelocity = Vector3::Zero();
     if (HasNaN(attachedRigidbodyVelocity_)) attachedRigidbodyVelocity_ = Vector3::Zero();
 
-    for (int i = 0; i < rigidbodiesPushedCount_; ++i) rigidbodiesPushedThisMove_[static_cast<size_t>(i)].Reset();
+    for (int i = 0; i < rigidbodiesPushedCount_; ++i)
+        rigidbodiesPushedThisMove_[static_cast<size_t>(i)].Reset();
     rigidbodiesPushedCount_ = 0;
     controller->BeforeCharacterUpdate(dt);
 
@@ -81,7 +86,8 @@ void KccMotor::UpdatePhase1(float deltaTime) {
     if (movePositionDirty_) {
         if (solveMovementCollisions_) {
             Vector3 v = GetVelocityFromMovement(movePositionTarget_ - transientPosition_, dt);
-            if (InternalCharacterMove(v, dt) && InteractiveRigidbodyHandling) ProcessVelocityForRigidbodyHits(v, dt);
+            if (InternalCharacterMove(v, dt) && InteractiveRigidbodyHandling)
+                ProcessVelocityForRigidbodyHits(v, dt);
         } else {
             transientPosition_ = movePositionTarget_;
         }
@@ -103,15 +109,17 @@ void KccMotor::UpdatePhase1(float deltaTime) {
             float distance = MinimumGroundProbingDistance;
             if (!LastGroundingStatus.SnappingPrevented &&
                 (LastGroundingStatus.IsStableOnGround || LastMovementIterationFoundAnyGround)) {
-                distance = StepHandling != StepHandlingMethod::None ? Engine::Mathf::Max(CapsuleRadius, MaxStepHeight)
-                                                                    : CapsuleRadius;
+                distance = StepHandling != StepHandlingMethod::None
+                               ? Engine::Mathf::Max(CapsuleRadius, MaxStepHeight)
+                               : CapsuleRadius;
                 distance += GroundDetectionExtraDistance;
             }
             ProbeGround(transientPosition_, transientRotation_, distance, GroundingStatus);
         }
         if (!LastGroundingStatus.IsStableOnGround && GroundingStatus.IsStableOnGround) {
             BaseVelocity = Vector3::ProjectOnPlane(BaseVelocity, characterUp_);
-            BaseVelocity = GetDirectionTangentToSurface(BaseVelocity, GroundingStatus.GroundNormal) * BaseVelocity.Magnitude();
+            BaseVelocity = GetDirectionTangentToSurface(BaseVelocity, GroundingStatus.GroundNormal) *
+                           BaseVelocity.Magnitude();
         }
     }
 
@@ -127,10 +135,11 @@ void KccMotor::UpdatePhase1(float deltaTime) {
     if (Rigidbody* forced = AttachedRigidbodyOverride.Get()) {
         attachedRigidbody_ = forced;
     } else {
-        // Ground that is not interactive (a kinematic body without a mover included) carries nothing: keeping the
-        // previous body there would go on carrying the character with a platform it has left.
+        // Ground that is not interactive (a kinematic body without a mover included) carries nothing: keeping
+        // the previous body there would go on carrying the character with a platform it has left.
         Collider* ground = GroundingStatus.GroundCollider.Get();
-        attachedRigidbody_ = (GroundingStatus.IsStableOnGround && ground) ? GetInteractiveRigidbody(*ground) : nullptr;
+        attachedRigidbody_ =
+            (GroundingStatus.IsStableOnGround && ground) ? GetInteractiveRigidbody(*ground) : nullptr;
     }
 
     Vector3 linear;
@@ -178,8 +187,8 @@ void KccMotor::ProbeGround(Vector3& probingPosition, Quaternion atRotation, floa
         if (!CharacterGroundSweep(p, atRotation, direction, remaining, hit)) break;
         Collider& collider = *hit.collider;
         stability = HitStabilityReport{};
-        EvaluateHitStability(collider, hit.normal, hit.point, p + direction * hit.distance, transientRotation_,
-                             BaseVelocity, stability);
+        EvaluateHitStability(collider, hit.normal, hit.point, p + direction * hit.distance,
+                             transientRotation_, BaseVelocity, stability);
 
         report.FoundAnyGround = true;
         report.GroundNormal = hit.normal;
@@ -201,7 +210,8 @@ void KccMotor::ProbeGround(Vector3& probingPosition, Quaternion atRotation, floa
         // Too steep: slide the probe down the slope a little further.
         const Vector3 move = direction * hit.distance +
                              (atRotation * Vector3::Up()) * Engine::Mathf::Max(hit.distance, CollisionOffset);
-        remaining = Engine::Mathf::Min(GroundProbeReboundDistance, Engine::Mathf::Max(remaining - move.Magnitude(), 0.0f));
+        remaining = Engine::Mathf::Min(GroundProbeReboundDistance,
+                                       Engine::Mathf::Max(remaining - move.Magnitude(), 0.0f));
         direction = Vector3::ProjectOnPlane(direction, hit.normal).Normalized();
         p += move;
         ++sweeps;
@@ -216,7 +226,8 @@ bool KccMotor::IsStableWithSpecialCases(HitStabilityReport& r, Vector3 velocity)
             return false;
         if (r.IsOnEmptySideOfLedge && r.DistanceFromLedge > MaxStableDistanceFromLedge) return false;
     }
-    if (LastGroundingStatus.FoundAnyGround && r.InnerNormal.SqrMagnitude() != 0 && r.OuterNormal.SqrMagnitude() != 0) {
+    if (LastGroundingStatus.FoundAnyGround && r.InnerNormal.SqrMagnitude() != 0 &&
+        r.OuterNormal.SqrMagnitude() != 0) {
         if (Vector3::Angle(r.InnerNormal, r.OuterNormal) > MaxStableDenivelationAngle) return false;
         if (Vector3::Angle(LastGroundingStatus.InnerGroundNormal, r.OuterNormal) > MaxStableDenivelationAngle)
             return false;
@@ -224,8 +235,8 @@ bool KccMotor::IsStableWithSpecialCases(HitStabilityReport& r, Vector3 velocity)
     return true;
 }
 
-void KccMotor::GetVelocityFromRigidbodyMovement(Rigidbody& body, Vector3 atPoint, float deltaTime, Vector3& linear,
-                                                Vector3& angular) const {
+void KccMotor::GetVelocityFromRigidbodyMovement(Rigidbody& body, Vector3 atPoint, float deltaTime,
+                                                Vector3& linear, Vector3& angular) const {
     linear = Vector3::Zero();
     angular = Vector3::Zero();
     if (deltaTime <= 0) return;

@@ -32,7 +32,8 @@ void KccMotor::UpdatePhase2(float deltaTime) {
         if (Rigidbody* attached = attachedRigidbody_.Get()) {
             const float r = QueryRadius();
             RaycastHit hit;
-            if (CharacterGroundSweep(transientPosition_ + characterUp_ * r, transientRotation_, -characterUp_, r, hit) &&
+            if (CharacterGroundSweep(transientPosition_ + characterUp_ * r, transientRotation_, -characterUp_,
+                                     r, hit) &&
                 hit.collider->AttachedRigidbody() == attached && IsStableOnNormal(hit.normal))
                 transientPosition_ += characterUp_ * (r - hit.distance) + characterUp_ * CollisionOffset;
         }
@@ -47,7 +48,8 @@ void KccMotor::UpdatePhase2(float deltaTime) {
 
     // The pushes below change this step's velocity, so the bodies that moved into the character are met with
     // it, not with the previous step's. With the older one, a platform pushing a character would only give it
-    // its speed every other step: the previous step's push already matched it, and the body counts once a step.
+    // its speed every other step: the previous step's push already matched it, and the body counts once a
+    // step.
     for (int i = overlapHitsBegin; i < overlapHitsEnd; ++i)
         internalRigidbodyProjectionHits_[static_cast<size_t>(i)].HitVelocity = Velocity();
 
@@ -67,19 +69,21 @@ void KccMotor::UpdatePhase2(float deltaTime) {
 
     if (DiscreteCollisionEvents) {
         std::span<Collider*> probed(internalProbedColliders_);
-        const int n = CharacterCollisionsOverlap(transientPosition_, transientRotation_, probed, CollisionOffset * 2);
+        const int n =
+            CharacterCollisionsOverlap(transientPosition_, transientRotation_, probed, CollisionOffset * 2);
         for (int i = 0; i < n; ++i) controller->OnDiscreteCollisionDetected(*probed[static_cast<size_t>(i)]);
     }
 
     controller->AfterCharacterUpdate(dt);
 }
 
-void KccMotor::StoreRigidbodyHit(Rigidbody& body, Vector3 hitVelocity, Vector3 hitPoint, Vector3 obstructionNormal,
-                                 const HitStabilityReport& report) {
+void KccMotor::StoreRigidbodyHit(Rigidbody& body, Vector3 hitVelocity, Vector3 hitPoint,
+                                 Vector3 obstructionNormal, const HitStabilityReport& report) {
     if (rigidbodyProjectionHitCount_ >= static_cast<int>(internalRigidbodyProjectionHits_.size())) return;
     // Other characters are never pushed.
     if (body.GetComponent<KccMotor>()) return;
-    RigidbodyProjectionHit& hit = internalRigidbodyProjectionHits_[static_cast<size_t>(rigidbodyProjectionHitCount_++)];
+    RigidbodyProjectionHit& hit =
+        internalRigidbodyProjectionHits_[static_cast<size_t>(rigidbodyProjectionHitCount_++)];
     hit.Rigidbody = &body;
     hit.HitPoint = hitPoint;
     hit.EffectiveHitNormal = obstructionNormal;
@@ -117,17 +121,19 @@ void KccMotor::ProcessVelocityForRigidbodyHits(Vector3& velocity, float deltaTim
 
         Vector3 onCharacter;
         Vector3 onBody;
-        ComputeCollisionResolutionForHitBody(hit.EffectiveHitNormal, hit.HitVelocity, bodyVelocity, ratio, onCharacter,
-                                             onBody);
+        ComputeCollisionResolutionForHitBody(hit.EffectiveHitNormal, hit.HitVelocity, bodyVelocity, ratio,
+                                             onCharacter, onBody);
         velocity += onCharacter;
-        if (!body->IsKinematic()) body->AddForceAtPosition(onBody, hit.HitPoint, Engine::ForceMode::VelocityChange);
+        if (!body->IsKinematic())
+            body->AddForceAtPosition(onBody, hit.HitPoint, Engine::ForceMode::VelocityChange);
         if (RigidbodyInteractionType == Kcc::RigidbodyInteractionType::SimulatedDynamic)
             HandleSimulatedRigidbodyInteraction(velocity, hit, deltaTime);
     }
 }
 
-void KccMotor::ComputeCollisionResolutionForHitBody(Vector3 n, Vector3 characterVelocity, Vector3 bodyVelocity,
-                                                    float ratio, Vector3& onCharacter, Vector3& onBody) {
+void KccMotor::ComputeCollisionResolutionForHitBody(Vector3 n, Vector3 characterVelocity,
+                                                    Vector3 bodyVelocity, float ratio, Vector3& onCharacter,
+                                                    Vector3& onBody) {
     onCharacter = Vector3::Zero();
     onBody = Vector3::Zero();
     const float c = Vector3::Dot(characterVelocity, n);
@@ -139,8 +145,8 @@ void KccMotor::ComputeCollisionResolutionForHitBody(Vector3 n, Vector3 character
     }
 }
 
-void KccMotor::HandleSimulatedRigidbodyInteraction(Vector3& processedVelocity, const RigidbodyProjectionHit& hit,
-                                                   float deltaTime) {
+void KccMotor::HandleSimulatedRigidbodyInteraction(Vector3& processedVelocity,
+                                                   const RigidbodyProjectionHit& hit, float deltaTime) {
     (void)processedVelocity;
     (void)hit;
     (void)deltaTime;

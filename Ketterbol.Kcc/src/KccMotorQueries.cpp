@@ -30,7 +30,8 @@ bool KccMotor::InternalIsColliderValidForCollisions(Collider& coll) {
     if (Rigidbody* body = coll.AttachedRigidbody()) {
         if (isMovingFromAttachedRigidbody_) {
             if (!body->IsKinematic() || attachedRigidbody_ == body) return false;
-        } else if (RigidbodyInteractionType == Kcc::RigidbodyInteractionType::Kinematic && !body->IsKinematic()) {
+        } else if (RigidbodyInteractionType == Kcc::RigidbodyInteractionType::Kinematic &&
+                   !body->IsKinematic()) {
             body->WakeUp();
             return false;
         }
@@ -45,8 +46,8 @@ bool KccMotor::IsOwnCapsule(const Collider* c) const {
     return capsule && static_cast<const Collider*>(capsule) == c;
 }
 
-// The filter runs for every hit the query met, touching ones included: it wakes the dynamic bodies a Kinematic
-// character passes through, and a body the capsule merely touches must wake as well.
+// The filter runs for every hit the query met, touching ones included: it wakes the dynamic bodies a
+// Kinematic character passes through, and a body the capsule merely touches must wake as well.
 bool KccMotor::ValidHit(const Engine::RaycastHit& hit) {
     const bool colliderValid = CheckIfColliderValidForCollisions(*hit.collider);
     return colliderValid && hit.distance > 0;
@@ -58,8 +59,8 @@ float KccMotor::QueryRadius() const {
 }
 
 KccCapsule KccMotor::CapsuleAt(Vector3 position, Quaternion rotation, float inflate) const {
-    KccCapsule c{position + rotation * toCapsuleBottomHemi_, position + rotation * toCapsuleTopHemi_, QueryRadius(),
-                 Capsule.Get()};
+    KccCapsule c{position + rotation * toCapsuleBottomHemi_, position + rotation * toCapsuleTopHemi_,
+                 QueryRadius(), Capsule.Get()};
     if (inflate != 0.0f) {
         c.bottom += rotation * Vector3::Down() * inflate;
         c.top += rotation * Vector3::Up() * inflate;
@@ -68,8 +69,8 @@ KccCapsule KccMotor::CapsuleAt(Vector3 position, Quaternion rotation, float infl
     return c;
 }
 
-// Removes invalid results walking from the last to the first: the current last valid result takes the place of
-// each invalid one, so the valid ones stay at the front. Returns their count.
+// Removes invalid results walking from the last to the first: the current last valid result takes the place
+// of each invalid one, so the valid ones stay at the front. Returns their count.
 namespace {
 
 int Compact(std::span<Engine::RaycastHit> hits, int count, auto&& valid) {
@@ -95,24 +96,27 @@ int CompactColliders(std::span<Collider*> colliders, int count, auto&& valid) {
 const Engine::RaycastHit* Nearest(std::span<const Engine::RaycastHit> hits, int count) {
     const Engine::RaycastHit* best = nullptr;
     for (int i = 0; i < count; ++i)
-        if (!best || hits[static_cast<size_t>(i)].distance < best->distance) best = &hits[static_cast<size_t>(i)];
+        if (!best || hits[static_cast<size_t>(i)].distance < best->distance)
+            best = &hits[static_cast<size_t>(i)];
     return best;
 }
 
 }  // namespace
 
-int KccMotor::CharacterCollisionsOverlap(Vector3 position, Quaternion rotation, std::span<Collider*> overlappedColliders,
-                                         float inflate, bool acceptOnlyStableGroundLayer) {
+int KccMotor::CharacterCollisionsOverlap(Vector3 position, Quaternion rotation,
+                                         std::span<Collider*> overlappedColliders, float inflate,
+                                         bool acceptOnlyStableGroundLayer) {
     uint32_t layers = CollidableLayers;
     if (acceptOnlyStableGroundLayer) layers &= StableGroundLayers;
-    const int found = physics_->CapsuleOverlap(CapsuleAt(position, rotation, inflate), layers, Engine::QueryTriggerInteraction::Ignore,
-                                               overlappedColliders);
+    const int found = physics_->CapsuleOverlap(CapsuleAt(position, rotation, inflate), layers,
+                                               Engine::QueryTriggerInteraction::Ignore, overlappedColliders);
     return CompactColliders(overlappedColliders, found,
                             [this](Collider& c) { return CheckIfColliderValidForCollisions(c); });
 }
 
-int KccMotor::CharacterCollisionsSweep(Vector3 position, Quaternion rotation, Vector3 direction, float distance,
-                                       Engine::RaycastHit& closestHit, std::span<Engine::RaycastHit> hits, float inflate,
+int KccMotor::CharacterCollisionsSweep(Vector3 position, Quaternion rotation, Vector3 direction,
+                                       float distance, Engine::RaycastHit& closestHit,
+                                       std::span<Engine::RaycastHit> hits, float inflate,
                                        bool acceptOnlyStableGroundLayer) {
     closestHit = Engine::RaycastHit{};
     // A sweep of no length finds nothing (the head-room check can ask for one).
@@ -123,8 +127,8 @@ int KccMotor::CharacterCollisionsSweep(Vector3 position, Quaternion rotation, Ve
     KccCapsule capsule = CapsuleAt(position, rotation, inflate);
     capsule.bottom -= direction * SweepProbingBackstepDistance;
     capsule.top -= direction * SweepProbingBackstepDistance;
-    const int found = physics_->CapsuleCast(capsule, direction, distance + SweepProbingBackstepDistance, layers,
-                                            Engine::QueryTriggerInteraction::Ignore, hits);
+    const int found = physics_->CapsuleCast(capsule, direction, distance + SweepProbingBackstepDistance,
+                                            layers, Engine::QueryTriggerInteraction::Ignore, hits);
     for (int i = 0; i < found; ++i) hits[static_cast<size_t>(i)].distance -= SweepProbingBackstepDistance;
 
     const int kept = Compact(hits, found, [this](Engine::RaycastHit& h) { return ValidHit(h); });
@@ -140,8 +144,8 @@ bool KccMotor::CharacterGroundSweep(Vector3 position, Quaternion rotation, Vecto
     capsule.bottom -= direction * GroundProbingBackstepDistance;
     capsule.top -= direction * GroundProbingBackstepDistance;
     std::span<Engine::RaycastHit> hits(internalCharacterHits_);
-    const int found = physics_->CapsuleCast(capsule, direction, distance + GroundProbingBackstepDistance, layers,
-                                            Engine::QueryTriggerInteraction::Ignore, hits);
+    const int found = physics_->CapsuleCast(capsule, direction, distance + GroundProbingBackstepDistance,
+                                            layers, Engine::QueryTriggerInteraction::Ignore, hits);
     const Engine::RaycastHit* best = nullptr;
     for (int i = 0; i < found; ++i) {
         Engine::RaycastHit& h = hits[static_cast<size_t>(i)];
@@ -153,31 +157,35 @@ bool KccMotor::CharacterGroundSweep(Vector3 position, Quaternion rotation, Vecto
     return true;
 }
 
-int KccMotor::CharacterCollisionsRaycast(Vector3 position, Vector3 direction, float distance, Engine::RaycastHit& closestHit,
-                                         std::span<Engine::RaycastHit> hits, bool acceptOnlyStableGroundLayer) {
+int KccMotor::CharacterCollisionsRaycast(Vector3 position, Vector3 direction, float distance,
+                                         Engine::RaycastHit& closestHit, std::span<Engine::RaycastHit> hits,
+                                         bool acceptOnlyStableGroundLayer) {
     closestHit = Engine::RaycastHit{};
     uint32_t layers = CollidableLayers;
     if (acceptOnlyStableGroundLayer) layers &= StableGroundLayers;
-    const int found = physics_->Raycast(position, direction, distance, layers, Engine::QueryTriggerInteraction::Ignore, hits);
+    const int found = physics_->Raycast(position, direction, distance, layers,
+                                        Engine::QueryTriggerInteraction::Ignore, hits);
     const int kept = Compact(hits, found, [this](Engine::RaycastHit& h) { return ValidHit(h); });
     if (const Engine::RaycastHit* best = Nearest(hits, kept)) closestHit = *best;
     return kept;
 }
 
-int KccMotor::CharacterOverlap(Vector3 position, Quaternion rotation, std::span<Collider*> overlappedColliders,
-                               uint32_t layers, Engine::QueryTriggerInteraction triggers, float inflate) {
-    const int found =
-        physics_->CapsuleOverlap(CapsuleAt(position, rotation, inflate), layers, triggers, overlappedColliders);
+int KccMotor::CharacterOverlap(Vector3 position, Quaternion rotation,
+                               std::span<Collider*> overlappedColliders, uint32_t layers,
+                               Engine::QueryTriggerInteraction triggers, float inflate) {
+    const int found = physics_->CapsuleOverlap(CapsuleAt(position, rotation, inflate), layers, triggers,
+                                               overlappedColliders);
     return CompactColliders(overlappedColliders, found, [this](Collider& c) { return !IsOwnCapsule(&c); });
 }
 
 int KccMotor::CharacterSweep(Vector3 position, Quaternion rotation, Vector3 direction, float distance,
-                             Engine::RaycastHit& closestHit, std::span<Engine::RaycastHit> hits, uint32_t layers, Engine::QueryTriggerInteraction triggers,
-                             float inflate) {
+                             Engine::RaycastHit& closestHit, std::span<Engine::RaycastHit> hits,
+                             uint32_t layers, Engine::QueryTriggerInteraction triggers, float inflate) {
     closestHit = Engine::RaycastHit{};
-    const int found =
-        physics_->CapsuleCast(CapsuleAt(position, rotation, inflate), direction, distance, layers, triggers, hits);
-    const int kept = Compact(hits, found, [this](Engine::RaycastHit& h) { return h.distance > 0 && !IsOwnCapsule(h.collider); });
+    const int found = physics_->CapsuleCast(CapsuleAt(position, rotation, inflate), direction, distance,
+                                            layers, triggers, hits);
+    const int kept = Compact(
+        hits, found, [this](Engine::RaycastHit& h) { return h.distance > 0 && !IsOwnCapsule(h.collider); });
     if (const Engine::RaycastHit* best = Nearest(hits, kept)) closestHit = *best;
     return kept;
 }

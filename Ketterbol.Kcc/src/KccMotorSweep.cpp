@@ -34,7 +34,8 @@ bool KccMotor::InternalCharacterMove(Vector3& v, float deltaTime) {
         const Vector3 o = GetObstructionNormal(n, stable);
         const Vector3 before = v;
         InternalHandleVelocityProjection(stable, n, o, originalDirection, sweepState, previousHitIsStable,
-                                         previousVelocity, previousObstructionNormal, v, remaining, direction);
+                                         previousVelocity, previousObstructionNormal, v, remaining,
+                                         direction);
         previousHitIsStable = stable;
         previousVelocity = before;
         previousObstructionNormal = o;
@@ -70,8 +71,8 @@ bool KccMotor::InternalCharacterMove(Vector3& v, float deltaTime) {
         }
         if (!found) {
             RaycastHit closest;
-            if (CharacterCollisionsSweep(p, transientRotation_, direction, remaining + CollisionOffset, closest,
-                                         internalCharacterHits_) > 0) {
+            if (CharacterCollisionsSweep(p, transientRotation_, direction, remaining + CollisionOffset,
+                                         closest, internalCharacterHits_) > 0) {
                 hit = closest;
                 found = true;
             }
@@ -90,12 +91,14 @@ bool KccMotor::InternalCharacterMove(Vector3& v, float deltaTime) {
 
             bool climbed = false;
             if (solveGrounding_ && StepHandling != StepHandlingMethod::None && report.ValidStepDetected &&
-                Engine::Mathf::Abs(Vector3::Dot(hit.normal, characterUp_)) <= CorrelationForVerticalObstruction) {
+                Engine::Mathf::Abs(Vector3::Dot(hit.normal, characterUp_)) <=
+                    CorrelationForVerticalObstruction) {
                 const Vector3 forward = Vector3::ProjectOnPlane(-hit.normal, characterUp_).Normalized();
                 const Vector3 start = p + forward * SteppingForwardDistance + characterUp_ * MaxStepHeight;
                 RaycastHit stepClosest;
-                const int n = CharacterCollisionsSweep(start, transientRotation_, -characterUp_, MaxStepHeight,
-                                                       stepClosest, internalCharacterHits_, 0, true);
+                const int n =
+                    CharacterCollisionsSweep(start, transientRotation_, -characterUp_, MaxStepHeight,
+                                             stepClosest, internalCharacterHits_, 0, true);
                 const Collider* stepped = report.SteppedCollider.Get();
                 for (int i = 0; i < n && stepped; ++i) {
                     const RaycastHit& stepHit = internalCharacterHits_[static_cast<size_t>(i)];
@@ -113,12 +116,13 @@ bool KccMotor::InternalCharacterMove(Vector3& v, float deltaTime) {
                 const Vector3 o = GetObstructionNormal(hit.normal, report.IsStable);
                 if (controller) controller->OnMovementHit(collider, hit.normal, hit.point, report);
                 if (InteractiveRigidbodyHandling)
-                    if (Rigidbody* body = collider.AttachedRigidbody()) StoreRigidbodyHit(*body, v, hit.point, o, report);
+                    if (Rigidbody* body = collider.AttachedRigidbody())
+                        StoreRigidbodyHit(*body, v, hit.point, o, report);
                 const bool stable = report.IsStable && !MustUnground();
                 const Vector3 before = v;
                 InternalHandleVelocityProjection(stable, hit.normal, o, originalDirection, sweepState,
-                                                 previousHitIsStable, previousVelocity, previousObstructionNormal, v,
-                                                 remaining, direction);
+                                                 previousHitIsStable, previousVelocity,
+                                                 previousObstructionNormal, v, remaining, direction);
                 previousHitIsStable = stable;
                 previousVelocity = before;
                 previousObstructionNormal = o;
@@ -138,11 +142,11 @@ bool KccMotor::InternalCharacterMove(Vector3& v, float deltaTime) {
     return completed;
 }
 
-void KccMotor::InternalHandleVelocityProjection(bool stableOnHit, Vector3 hitNormal, Vector3 obstructionNormal,
-                                                Vector3 originalDirection, MovementSweepState& sweepState,
-                                                bool previousHitIsStable, Vector3 previousVelocity,
-                                                Vector3 previousObstructionNormal, Vector3& v, float& remaining,
-                                                Vector3& direction) {
+void KccMotor::InternalHandleVelocityProjection(bool stableOnHit, Vector3 hitNormal,
+                                                Vector3 obstructionNormal, Vector3 originalDirection,
+                                                MovementSweepState& sweepState, bool previousHitIsStable,
+                                                Vector3 previousVelocity, Vector3 previousObstructionNormal,
+                                                Vector3& v, float& remaining, Vector3& direction) {
     (void)hitNormal;
     (void)originalDirection;
     if (v.SqrMagnitude() <= 0) return;
@@ -207,8 +211,8 @@ void KccMotor::HandleVelocityProjection(Vector3& v, Vector3 o, bool stableOnHit)
     }
 }
 
-void KccMotor::EvaluateCrease(Vector3 cur, Vector3 prev, Vector3 nCur, Vector3 nPrev, bool curStable, bool prevStable,
-                              bool characterStable, bool& valid, Vector3& crease) const {
+void KccMotor::EvaluateCrease(Vector3 cur, Vector3 prev, Vector3 nCur, Vector3 nPrev, bool curStable,
+                              bool prevStable, bool characterStable, bool& valid, Vector3& crease) const {
     valid = false;
     crease = Vector3::Zero();
     if (curStable && prevStable && characterStable) return;
@@ -230,8 +234,8 @@ void KccMotor::RestrictVectorToPlane(Vector3& vector, Vector3 toPlane) {
     if ((vector.z > 0) != (toPlane.z > 0)) vector.z = 0;
 }
 
-void KccMotor::EvaluateHitStability(Collider& collider, Vector3 n, Vector3 point, Vector3 position, Quaternion rotation,
-                                    Vector3 velocity, HitStabilityReport& r) {
+void KccMotor::EvaluateHitStability(Collider& collider, Vector3 n, Vector3 point, Vector3 position,
+                                    Quaternion rotation, Vector3 velocity, HitStabilityReport& r) {
     if (!solveGrounding_) {
         r.IsStable = false;
         return;
@@ -250,14 +254,16 @@ void KccMotor::EvaluateHitStability(Collider& collider, Vector3 n, Vector3 point
         bool innerStable = false;
         bool outerStable = false;
         RaycastHit ray;
-        if (CharacterCollisionsRaycast(point + up * SecondaryProbesVertical + inner * SecondaryProbesHorizontal, -up,
-                                       depth + SecondaryProbesVertical, ray, internalCharacterHits_) > 0) {
+        if (CharacterCollisionsRaycast(
+                point + up * SecondaryProbesVertical + inner * SecondaryProbesHorizontal, -up,
+                depth + SecondaryProbesVertical, ray, internalCharacterHits_) > 0) {
             r.InnerNormal = ray.normal;
             r.FoundInnerNormal = true;
             innerStable = IsStableOnNormal(ray.normal);
         }
-        if (CharacterCollisionsRaycast(point + up * SecondaryProbesVertical - inner * SecondaryProbesHorizontal, -up,
-                                       depth + SecondaryProbesVertical, ray, internalCharacterHits_) > 0) {
+        if (CharacterCollisionsRaycast(
+                point + up * SecondaryProbesVertical - inner * SecondaryProbesHorizontal, -up,
+                depth + SecondaryProbesVertical, ray, internalCharacterHits_) > 0) {
             r.OuterNormal = ray.normal;
             r.FoundOuterNormal = true;
             outerStable = IsStableOnNormal(ray.normal);
@@ -269,11 +275,13 @@ void KccMotor::EvaluateHitStability(Collider& collider, Vector3 n, Vector3 point
             r.LedgeGroundNormal = outerStable ? r.OuterNormal : r.InnerNormal;
             r.LedgeRightDirection = Vector3::Cross(n, r.LedgeGroundNormal).Normalized();
             r.LedgeFacingDirection =
-                Vector3::ProjectOnPlane(Vector3::Cross(r.LedgeGroundNormal, r.LedgeRightDirection), characterUp_)
+                Vector3::ProjectOnPlane(Vector3::Cross(r.LedgeGroundNormal, r.LedgeRightDirection),
+                                        characterUp_)
                     .Normalized();
             r.DistanceFromLedge =
                 Vector3::ProjectOnPlane(point - (position + rotation * toCapsuleBottom_), up).Magnitude();
-            r.IsMovingTowardsEmptySideOfLedge = Vector3::Dot(velocity.Normalized(), r.LedgeFacingDirection) > 0;
+            r.IsMovingTowardsEmptySideOfLedge =
+                Vector3::Dot(velocity.Normalized(), r.LedgeFacingDirection) > 0;
         }
         if (r.IsStable) r.IsStable = IsStableWithSpecialCases(r, velocity);
     }
@@ -290,7 +298,8 @@ void KccMotor::EvaluateHitStability(Collider& collider, Vector3 n, Vector3 point
         controller->ProcessHitStabilityReport(collider, n, point, position, rotation, r);
 }
 
-void KccMotor::DetectSteps(Vector3 position, Quaternion rotation, Vector3 point, Vector3 inner, HitStabilityReport& r) {
+void KccMotor::DetectSteps(Vector3 position, Quaternion rotation, Vector3 point, Vector3 inner,
+                           HitStabilityReport& r) {
     const Vector3 up = rotation * Vector3::Up();
     const Vector3 toHit = point - position;
     const Vector3 vertical = Vector3::Project(toHit, up);
@@ -301,7 +310,8 @@ void KccMotor::DetectSteps(Vector3 position, Quaternion rotation, Vector3 point,
     Collider* stepCollider = nullptr;
 
     Vector3 start = point - vertical + up * MaxStepHeight + horizontal * (CollisionOffset * 3);
-    int n = CharacterCollisionsSweep(start, rotation, -up, MaxStepHeight + CollisionOffset, closest, candidates, 0, true);
+    int n = CharacterCollisionsSweep(start, rotation, -up, MaxStepHeight + CollisionOffset, closest,
+                                     candidates, 0, true);
     if (CheckStepValidity(n, position, rotation, inner, start, stepCollider)) {
         r.ValidStepDetected = true;
         r.SteppedCollider = stepCollider;
@@ -309,7 +319,8 @@ void KccMotor::DetectSteps(Vector3 position, Quaternion rotation, Vector3 point,
 
     if (StepHandling == StepHandlingMethod::Extra && !r.ValidStepDetected) {
         start = position + up * MaxStepHeight - inner * MinRequiredStepDepth;
-        n = CharacterCollisionsSweep(start, rotation, -up, MaxStepHeight - CollisionOffset, closest, candidates, 0, true);
+        n = CharacterCollisionsSweep(start, rotation, -up, MaxStepHeight - CollisionOffset, closest,
+                                     candidates, 0, true);
         if (CheckStepValidity(n, position, rotation, inner, start, stepCollider)) {
             r.ValidStepDetected = true;
             r.SteppedCollider = stepCollider;
@@ -317,8 +328,8 @@ void KccMotor::DetectSteps(Vector3 position, Quaternion rotation, Vector3 point,
     }
 }
 
-bool KccMotor::CheckStepValidity(int nbStepHits, Vector3 position, Quaternion rotation, Vector3 inner, Vector3 start,
-                                 Collider*& hitCollider) {
+bool KccMotor::CheckStepValidity(int nbStepHits, Vector3 position, Quaternion rotation, Vector3 inner,
+                                 Vector3 start, Collider*& hitCollider) {
     hitCollider = nullptr;
     const Vector3 up = rotation * Vector3::Up();
     if (nbStepHits <= 0) return false;
@@ -342,30 +353,32 @@ bool KccMotor::CheckStepValidity(int nbStepHits, Vector3 position, Quaternion ro
 
         bool valid = CharacterCollisionsOverlap(at, rotation, probed) <= 0;
         if (valid) {
-            valid = CharacterCollisionsRaycast(candidate.point + up * SecondaryProbesVertical - inner * SecondaryProbesHorizontal,
-                                               -up, MaxStepHeight + SecondaryProbesVertical, probe,
-                                               internalCharacterHits_, true) > 0 &&
-                    IsStableOnNormal(probe.normal);
+            valid =
+                CharacterCollisionsRaycast(
+                    candidate.point + up * SecondaryProbesVertical - inner * SecondaryProbesHorizontal, -up,
+                    MaxStepHeight + SecondaryProbesVertical, probe, internalCharacterHits_, true) > 0 &&
+                IsStableOnNormal(probe.normal);
         }
         if (valid) {
-            valid = CharacterCollisionsSweep(position, rotation, up, MaxStepHeight - candidate.distance, probe,
-                                             internalCharacterHits_) <= 0;
+            valid = CharacterCollisionsSweep(position, rotation, up, MaxStepHeight - candidate.distance,
+                                             probe, internalCharacterHits_) <= 0;
         }
         if (valid && !AllowSteppingWithoutStableGrounding) {
             const bool underCharacter =
-                CharacterCollisionsRaycast(position + Vector3::Project(at - position, up), -up, MaxStepHeight, probe,
-                                           internalCharacterHits_, true) > 0 &&
+                CharacterCollisionsRaycast(position + Vector3::Project(at - position, up), -up, MaxStepHeight,
+                                           probe, internalCharacterHits_, true) > 0 &&
                 IsStableOnNormal(probe.normal);
             valid = underCharacter ||
-                    (CharacterCollisionsRaycast(candidate.point + inner * SecondaryProbesHorizontal, -up, MaxStepHeight,
-                                                probe, internalCharacterHits_, true) > 0 &&
+                    (CharacterCollisionsRaycast(candidate.point + inner * SecondaryProbesHorizontal, -up,
+                                                MaxStepHeight, probe, internalCharacterHits_, true) > 0 &&
                      IsStableOnNormal(probe.normal));
         }
         if (valid) {
             hitCollider = candidate.collider;
             return true;
         }
-        stepCandidateHits_[static_cast<size_t>(index)] = stepCandidateHits_[static_cast<size_t>(remaining - 1)];
+        stepCandidateHits_[static_cast<size_t>(index)] =
+            stepCandidateHits_[static_cast<size_t>(remaining - 1)];
         --remaining;
     }
     return false;

@@ -28,7 +28,9 @@ void KccMover::OnEnable() {
     KccSystem::RegisterPhysicsMover(*this);
 }
 
-void KccMover::OnDisable() { KccSystem::UnregisterPhysicsMover(*this); }
+void KccMover::OnDisable() {
+    KccSystem::UnregisterPhysicsMover(*this);
+}
 
 void KccMover::ValidateData() {
     // The body is required; one is added when the object has none.
@@ -42,17 +44,20 @@ void KccMover::ValidateData() {
     body->SetInterpolation(Engine::RigidbodyInterpolation::None);
 }
 
-Quaternion KccMover::TransientRotation() const { return Quaternion::Normalize(transientRotation_); }
+Quaternion KccMover::TransientRotation() const {
+    return Quaternion::Normalize(transientRotation_);
+}
 
 void KccMover::VelocityUpdate(float deltaTime) {
     initialSimulationPosition_ = transientPosition_;
     initialSimulationRotation_ = TransientRotation();
-    if (IKccMover* driver = MoverController.Get()) driver->UpdateMovement(transientPosition_, transientRotation_, deltaTime);
+    if (IKccMover* driver = MoverController.Get())
+        driver->UpdateMovement(transientPosition_, transientRotation_, deltaTime);
     if (deltaTime <= 0) return;
 
     velocity_ = (transientPosition_ - initialSimulationPosition_) / deltaTime;
-    // Each angle goes to about (-0.0057, 359.994]: a small turn the negative way shows as nearly 360. Users rebuild
-    // the step's rotation from these angles, so the representation stays consistent.
+    // Each angle goes to about (-0.0057, 359.994]: a small turn the negative way shows as nearly 360. Users
+    // rebuild the step's rotation from these angles, so the representation stays consistent.
     Vector3 e = (TransientRotation() * Quaternion::Inverse(initialSimulationRotation_)).EulerAngles();
     for (int i = 0; i < 3; ++i) {
         if (e[i] < -0.0057296f) e[i] += 360;

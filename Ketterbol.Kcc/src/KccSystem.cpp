@@ -60,9 +60,13 @@ void KccSystem::EnsureCreation() {
     Engine::DontDestroyOnLoad(go);
 }
 
-KccSystem* KccSystem::GetInstance() { return instance_.Get(); }
+KccSystem* KccSystem::GetInstance() {
+    return instance_.Get();
+}
 
-void KccSystem::Start() { instance_ = this; }
+void KccSystem::Start() {
+    instance_ = this;
+}
 
 void KccSystem::OnDisable() {
     if (instance_ == this) instance_.Reset();
@@ -82,7 +86,8 @@ void KccSystem::UnregisterCharacterMotor(KccMotor& motor) {
 void KccSystem::RegisterPhysicsMover(KccMover& mover) {
     if (tickDepth_ == 0) EraseDead(movers_);
     movers_.emplace_back(&mover);
-    if (Engine::Rigidbody* body = mover.Rigidbody.Get()) body->SetInterpolation(Engine::RigidbodyInterpolation::None);
+    if (Engine::Rigidbody* body = mover.Rigidbody.Get())
+        body->SetInterpolation(Engine::RigidbodyInterpolation::None);
 }
 
 void KccSystem::UnregisterPhysicsMover(KccMover& mover) {
@@ -110,7 +115,8 @@ void KccSystem::PreSimulationInterpolationUpdate(float deltaTime) {
         if (KccMotor* motor = Simulated(ref)) {
             motor->InitialTickPosition = motor->TransientPosition();
             motor->InitialTickRotation = motor->TransientRotation();
-            motor->GetTransform().SetPositionAndRotation(motor->TransientPosition(), motor->TransientRotation());
+            motor->GetTransform().SetPositionAndRotation(motor->TransientPosition(),
+                                                         motor->TransientRotation());
         }
     for (const Ref<KccMover>& ref : movers_)
         if (KccMover* mover = ref.Get()) {
@@ -120,7 +126,8 @@ void KccSystem::PreSimulationInterpolationUpdate(float deltaTime) {
         }
 }
 
-void KccSystem::Simulate(float deltaTime, std::vector<Ref<KccMotor>>& motors, std::vector<Ref<KccMover>>& movers) {
+void KccSystem::Simulate(float deltaTime, std::vector<Ref<KccMotor>>& motors,
+                         std::vector<Ref<KccMover>>& movers) {
     // Objects registered during the tick wait for the next one; removals are deferred to its end.
     struct TickScope {
         TickScope() { ++tickDepth_; }
@@ -136,11 +143,13 @@ void KccSystem::Simulate(float deltaTime, std::vector<Ref<KccMotor>>& motors, st
     for (size_t i = 0; i < motorCount && i < motors.size(); ++i)
         if (KccMotor* motor = Simulated(motors[i])) motor->UpdatePhase1(deltaTime);
     for (size_t i = 0; i < moverCount && i < movers.size(); ++i)
-        if (KccMover* mover = movers[i].Get()) PlaceBody(*mover, mover->TransientPosition(), mover->TransientRotation());
+        if (KccMover* mover = movers[i].Get())
+            PlaceBody(*mover, mover->TransientPosition(), mover->TransientRotation());
     for (size_t i = 0; i < motorCount && i < motors.size(); ++i)
         if (KccMotor* motor = Simulated(motors[i])) {
             motor->UpdatePhase2(deltaTime);
-            motor->GetTransform().SetPositionAndRotation(motor->TransientPosition(), motor->TransientRotation());
+            motor->GetTransform().SetPositionAndRotation(motor->TransientPosition(),
+                                                         motor->TransientRotation());
         }
 }
 
@@ -149,7 +158,8 @@ void KccSystem::PostSimulationInterpolationUpdate(float deltaTime) {
     lastCustomInterpolationDeltaTime_ = deltaTime;
     for (const Ref<KccMotor>& ref : motors_)
         if (KccMotor* motor = Simulated(ref))
-            motor->GetTransform().SetPositionAndRotation(motor->InitialTickPosition, motor->InitialTickRotation);
+            motor->GetTransform().SetPositionAndRotation(motor->InitialTickPosition,
+                                                         motor->InitialTickRotation);
     for (const Ref<KccMover>& ref : movers_) {
         KccMover* mover = ref.Get();
         if (!mover) continue;
@@ -168,8 +178,9 @@ void KccSystem::CustomInterpolationUpdate() {
     // Before the first tick, or after a tick of no length, the shown pose is the simulated one.
     float t = 1;
     if (lastCustomInterpolationDeltaTime_ > 0)
-        t = Engine::Mathf::Clamp01(static_cast<float>((Engine::Time::Elapsed() - lastCustomInterpolationStartTime_) /
-                                                      lastCustomInterpolationDeltaTime_));
+        t = Engine::Mathf::Clamp01(
+            static_cast<float>((Engine::Time::Elapsed() - lastCustomInterpolationStartTime_) /
+                               lastCustomInterpolationDeltaTime_));
     for (const Ref<KccMotor>& ref : motors_)
         if (KccMotor* motor = Simulated(ref))
             motor->GetTransform().SetPositionAndRotation(
@@ -178,10 +189,12 @@ void KccSystem::CustomInterpolationUpdate() {
     for (const Ref<KccMover>& ref : movers_)
         if (KccMover* mover = ref.Get()) {
             const Vector3 p = Vector3::Lerp(mover->InitialTickPosition(), mover->TransientPosition(), t);
-            const Quaternion q = Quaternion::Slerp(mover->InitialTickRotation(), mover->TransientRotation(), t);
+            const Quaternion q =
+                Quaternion::Slerp(mover->InitialTickRotation(), mover->TransientRotation(), t);
             mover->GetTransform().SetPositionAndRotation(p, q);
             mover->PositionDeltaFromInterpolation = p - mover->LatestInterpolationPosition;
-            mover->RotationDeltaFromInterpolation = Quaternion::Inverse(mover->LatestInterpolationRotation) * q;
+            mover->RotationDeltaFromInterpolation =
+                Quaternion::Inverse(mover->LatestInterpolationRotation) * q;
             mover->LatestInterpolationPosition = p;
             mover->LatestInterpolationRotation = q;
         }

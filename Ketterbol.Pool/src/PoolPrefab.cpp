@@ -11,7 +11,9 @@ bool IsGone(const Engine::Ref<Engine::GameObject>& copy) {
 }
 }  // namespace
 
-PoolPrefab::PoolPrefab(Engine::Template prefab) : prefab_(std::move(prefab)) { idle_.reserve(kDefaultCapacity); }
+PoolPrefab::PoolPrefab(Engine::Template prefab) : prefab_(std::move(prefab)) {
+    idle_.reserve(kDefaultCapacity);
+}
 
 Engine::GameObject& PoolPrefab::Get() {
     while (!idle_.empty()) {

@@ -22,7 +22,9 @@ struct State {
     std::vector<InstanceMap::node_type> spareNodes;
 };
 
-State& Statics() { return Core::PerRuntime<State>(); }
+State& Statics() {
+    return Core::PerRuntime<State>();
+}
 
 const Engine::Template& Checked(const Engine::Template* prefab) {
     if (!prefab) throw Core::ArgumentNullError("prefab");
@@ -51,7 +53,8 @@ PoolPrefab& GetOrCreatePool(const Engine::Template* prefab) {
     const Engine::Template& tpl = Checked(prefab);
     State& s = Statics();
     auto it = s.poolByPrefab.find(tpl.name);
-    if (it == s.poolByPrefab.end()) it = s.poolByPrefab.emplace(tpl.name, std::make_unique<PoolPrefab>(tpl)).first;
+    if (it == s.poolByPrefab.end())
+        it = s.poolByPrefab.emplace(tpl.name, std::make_unique<PoolPrefab>(tpl)).first;
     return *it->second;
 }
 
@@ -116,6 +119,8 @@ void ClearPool(const Engine::Template* prefab) {
     if (PoolPrefab* pool = GetPool(prefab)) pool->Clear();
 }
 
-std::size_t OutCount() { return Statics().poolByInstance.size(); }
+std::size_t OutCount() {
+    return Statics().poolByInstance.size();
+}
 
 }  // namespace Ketterbol::Pool::PoolPrefabShared

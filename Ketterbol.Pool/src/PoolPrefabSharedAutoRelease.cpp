@@ -4,6 +4,8 @@
 
 namespace Ketterbol::Pool {
 
-void PoolPrefabSharedAutoRelease::OnDisable() { PoolPrefabShared::Release(&GetGameObject()); }
+void PoolPrefabSharedAutoRelease::OnDisable() {
+    PoolPrefabShared::Release(&GetGameObject());
+}
 
 }  // namespace Ketterbol::Pool

@@ -18,22 +18,26 @@ struct State {
     bool isInitialized = false;
 };
 
-bool& Initialized() { return Core::PerRuntime<State>().isInitialized; }
+bool& Initialized() {
+    return Core::PerRuntime<State>().isInitialized;
+}
 
 void CreateLoader() {
-    if (!Engine::TemplateRegistry::Contains(SceneLoader::kDefaultTemplateName)) SceneLoader::RegisterDefaultTemplate();
+    if (!Engine::TemplateRegistry::Contains(SceneLoader::kDefaultTemplateName))
+        SceneLoader::RegisterDefaultTemplate();
     std::shared_ptr<SceneLoaderSos> sos = SceneLoaderSos::Instance();
     if (!sos)
-        throw std::runtime_error(
-            fmt::format("SceneLoaderHelper: the settings asset '{}' is missing", SceneLoaderSos::ResourcePath()));
+        throw std::runtime_error(fmt::format("SceneLoaderHelper: the settings asset '{}' is missing",
+                                             SceneLoaderSos::ResourcePath()));
     const Engine::Template* prefab = sos->Prefab();
     if (!prefab)
-        throw std::runtime_error(fmt::format("SceneLoaderHelper: no template '{}' (named by '{}')", sos->PrefabName(),
-                                             SceneLoaderSos::ResourcePath()));
+        throw std::runtime_error(fmt::format("SceneLoaderHelper: no template '{}' (named by '{}')",
+                                             sos->PrefabName(), SceneLoaderSos::ResourcePath()));
     Engine::GameObject& made = Engine::Instantiate(*prefab);
     if (!SceneLoader::Instance()) {
         Engine::Destroy(made);
-        throw std::runtime_error(fmt::format("SceneLoaderHelper: the template '{}' has no SceneLoader", prefab->name));
+        throw std::runtime_error(
+            fmt::format("SceneLoaderHelper: the template '{}' has no SceneLoader", prefab->name));
     }
 }
 
@@ -49,15 +53,21 @@ SceneLoader& Loader() {
 
 }  // namespace
 
-void Load(int buildIndex) { Loader().Load(buildIndex); }
+void Load(int buildIndex) {
+    Loader().Load(buildIndex);
+}
 
-void Load(std::string_view sceneName) { Loader().Load(sceneName); }
+void Load(std::string_view sceneName) {
+    Loader().Load(sceneName);
+}
 
 void Reload() {
     const int index = Engine::SceneManager::Current().ActiveScene().BuildIndex();
     Loader().Load(index);
 }
 
-bool IsInitialized() { return Initialized(); }
+bool IsInitialized() {
+    return Initialized();
+}
 
 }  // namespace Ketterbol::SceneLoader::SceneLoaderHelper

@@ -24,7 +24,9 @@ int32_t ParseInt(std::string_view text) {
     throw std::runtime_error("\"" + std::string(text) + "\" is not a whole number");
 }
 
-bool ReadsAsOne(std::string_view text) { return Detail::ReadNumber<int32_t>(text) == 1; }
+bool ReadsAsOne(std::string_view text) {
+    return Detail::ReadNumber<int32_t>(text) == 1;
+}
 
 }  // namespace
 
@@ -33,13 +35,16 @@ int64_t AppUtils::CurrentTimeMiliseconds() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-int64_t AppUtils::CurrentTimeSeconds() { return CurrentTimeMiliseconds() / 1000; }
+int64_t AppUtils::CurrentTimeSeconds() {
+    return CurrentTimeMiliseconds() / 1000;
+}
 
 int32_t AppUtils::VersionCode(std::string_view versionText, int32_t abTestId) {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
         const std::size_t dot = versionText.find('.', start);
-        parts.push_back(versionText.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        parts.push_back(
+            versionText.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }

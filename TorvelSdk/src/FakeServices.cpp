@@ -41,7 +41,8 @@ void FakeAnalyticsService::CheckAndFixDependencies(std::function<void(Dependency
     checkDone_ = std::move(done);
 }
 
-void FakeAnalyticsService::LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) {
+void FakeAnalyticsService::LogEvent(std::string_view name,
+                                    const std::vector<AnalyticsParameter>& parameters) {
     Note("event:" + std::string(name));
     std::lock_guard lock(mutex_);
     events_.push_back({std::string(name), parameters});
@@ -53,7 +54,8 @@ void FakeAnalyticsService::SetConfigSettings(const RemoteConfigSettings& s, std:
     done();
 }
 
-void FakeAnalyticsService::SetDefaults(const std::map<std::string, std::string>& d, std::function<void()> done) {
+void FakeAnalyticsService::SetDefaults(const std::map<std::string, std::string>& d,
+                                       std::function<void()> done) {
     Note("defaults");
     defaults = d;
     done();

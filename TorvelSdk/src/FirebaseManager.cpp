@@ -39,14 +39,22 @@ std::function<void(A...)> OnMain(std::function<void(A...)> next) {
 
 std::string_view DependencyStatusName(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-        case DependencyStatus::UnavailableUpdaterequired: return "UnavailableUpdaterequired";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdating:
+            return "UnavailableUpdating";
+        case DependencyStatus::UnavailableUpdaterequired:
+            return "UnavailableUpdaterequired";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "UnavailableOther";
 }
@@ -57,7 +65,8 @@ void FirebaseManager::Init() {
     auto report = OnMain(std::function<void(DependencyStatus)>([](DependencyStatus status) {
         Engine::Log::Info("InitFirebase Success: {}", DependencyStatusName(status));
         if (status != DependencyStatus::Available) {
-            Engine::Log::Error("Could not resolve all Firebase dependencies: {}", DependencyStatusName(status));
+            Engine::Log::Error("Could not resolve all Firebase dependencies: {}",
+                               DependencyStatusName(status));
             return;
         }
         EventLogin();
@@ -73,9 +82,13 @@ void FirebaseManager::Init() {
     }
 }
 
-bool FirebaseManager::IsInitialized() { return Kit().firebaseInitialized->load(); }
+bool FirebaseManager::IsInitialized() {
+    return Kit().firebaseInitialized->load();
+}
 
-void FirebaseManager::EventLogin() { Service().LogEvent("login"); }
+void FirebaseManager::EventLogin() {
+    Service().LogEvent("login");
+}
 
 void FirebaseManager::Log(std::string_view key) {
     if (!IsInitialized()) return;
@@ -121,7 +134,9 @@ void FirebaseManager::LoadRemoteConfig() {
     kit.remoteLoaded.Raise();
 }
 
-std::map<std::string, std::string>& FirebaseManager::defaultConfig() { return Kit().defaultConfig; }
+std::map<std::string, std::string>& FirebaseManager::defaultConfig() {
+    return Kit().defaultConfig;
+}
 
 std::string FirebaseManager::GetStringValueConfig(std::string_view key, std::string_view defaultValue) {
     if (std::optional<std::string> text = Service().ValueAsText(key))
@@ -135,7 +150,8 @@ int32_t FirebaseManager::GetIntValueConfig(std::string_view key, int32_t default
     std::optional<std::string> text = Service().ValueAsText(key);
     if (!text) return defaultValue;
     const std::optional<int64_t> v = Detail::ReadNumber<int64_t>(*text);
-    return v ? static_cast<int32_t>(*v) : defaultValue;  // truncated to 32 bits, as the service's whole numbers are
+    return v ? static_cast<int32_t>(*v)
+             : defaultValue;  // truncated to 32 bits, as the service's whole numbers are
 }
 
 bool FirebaseManager::GetBoolValueConfig(std::string_view key, bool defaultValue) {

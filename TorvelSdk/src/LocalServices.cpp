@@ -35,7 +35,8 @@ json ParameterValue(const AnalyticsParameter& p) {
 }  // namespace
 
 LocalAnalyticsService::LocalAnalyticsService(LocalAnalyticsOptions options) : options_(std::move(options)) {
-    if (options_.eventsFile.empty()) options_.eventsFile = Engine::Paths::PersistentDataPath() / "analytics_events.jsonl";
+    if (options_.eventsFile.empty())
+        options_.eventsFile = Engine::Paths::PersistentDataPath() / "analytics_events.jsonl";
     if (options_.remoteValuesFile.empty())
         options_.remoteValuesFile = Engine::Paths::PersistentDataPath() / "remote_config.json";
 }
@@ -51,18 +52,21 @@ void LocalAnalyticsService::CheckAndFixDependencies(std::function<void(Dependenc
     });
 }
 
-void LocalAnalyticsService::LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) {
+void LocalAnalyticsService::LogEvent(std::string_view name,
+                                     const std::vector<AnalyticsParameter>& parameters) {
     json params = json::object();
     for (const AnalyticsParameter& p : parameters) params[p.name] = ParameterValue(p);
     std::lock_guard lock(mutex_);
-    AppendLine(options_.eventsFile, json{{"time", AppUtils::CurrentTimeMiliseconds()}, {"event", name}, {"parameters", params}});
+    AppendLine(options_.eventsFile,
+               json{{"time", AppUtils::CurrentTimeMiliseconds()}, {"event", name}, {"parameters", params}});
 }
 
 void LocalAnalyticsService::SetConfigSettings(const RemoteConfigSettings&, std::function<void()> done) {
     if (done) done();
 }
 
-void LocalAnalyticsService::SetDefaults(const std::map<std::string, std::string>& defaults, std::function<void()> done) {
+void LocalAnalyticsService::SetDefaults(const std::map<std::string, std::string>& defaults,
+                                        std::function<void()> done) {
     {
         std::lock_guard lock(mutex_);
         defaults_ = defaults;
@@ -77,12 +81,14 @@ void LocalAnalyticsService::FetchAndActivate(std::function<void(bool)> done) {
             json j = json::parse(*text, nullptr, false);
             if (j.is_object()) {
                 std::map<std::string, std::string> values;
-                for (auto& [key, value] : j.items()) values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+                for (auto& [key, value] : j.items())
+                    values[key] = value.is_string() ? value.get<std::string>() : value.dump();
                 std::lock_guard lock(mutex_);
                 active_ = std::move(values);
                 activated = true;
             } else {
-                Engine::Log::Warning("remote values file {} is not a JSON object", options_.remoteValuesFile.string());
+                Engine::Log::Warning("remote values file {} is not a JSON object",
+                                     options_.remoteValuesFile.string());
             }
         }
     }
@@ -116,20 +122,29 @@ void LocalAttributionService::Start(const AttributionConfig& config) {
     std::lock_guard lock(mutex_);
     // The token is a credential: only whether one was given is written.
     AppendLine(file_, json{{"time", AppUtils::CurrentTimeMiliseconds()},
-                           {"start", {{"production", config.environment == AttributionEnvironment::Production},
-                                      {"hasToken", !config.appToken.empty()}}}});
+                           {"start",
+                            {{"production", config.environment == AttributionEnvironment::Production},
+                             {"hasToken", !config.appToken.empty()}}}});
 }
 
 void LocalAttributionService::TrackAdRevenue(const AdRevenueRecord& r) {
     std::lock_guard lock(mutex_);
     AppendLine(file_, json{{"time", AppUtils::CurrentTimeMiliseconds()},
-                           {"adRevenue", {{"source", r.source}, {"revenue", r.revenue}, {"currency", r.currency},
-                                          {"network", r.network}, {"adUnit", r.adUnit}, {"placement", r.placement}}}});
+                           {"adRevenue",
+                            {{"source", r.source},
+                             {"revenue", r.revenue},
+                             {"currency", r.currency},
+                             {"network", r.network},
+                             {"adUnit", r.adUnit},
+                             {"placement", r.placement}}}});
 }
 
-void LocalAttributionService::TrackEvent(std::string_view eventToken, const std::map<std::string, std::string>& params) {
+void LocalAttributionService::TrackEvent(std::string_view eventToken,
+                                         const std::map<std::string, std::string>& params) {
     std::lock_guard lock(mutex_);
-    AppendLine(file_, json{{"time", AppUtils::CurrentTimeMiliseconds()}, {"event", eventToken}, {"parameters", params}});
+    AppendLine(
+        file_,
+        json{{"time", AppUtils::CurrentTimeMiliseconds()}, {"event", eventToken}, {"parameters", params}});
 }
 
 }  // namespace TorvelSdk

@@ -21,11 +21,21 @@ std::string ShortestText(F v) {
     return std::string(buf, res.ptr);
 }
 
-std::string ItemText(int32_t v) { return std::to_string(v); }
-std::string ItemText(int64_t v) { return std::to_string(v); }
-std::string ItemText(float v) { return NumberText(v); }
-std::string ItemText(double v) { return NumberText(v); }
-std::string ItemText(bool v) { return v ? "True" : "False"; }
+std::string ItemText(int32_t v) {
+    return std::to_string(v);
+}
+std::string ItemText(int64_t v) {
+    return std::to_string(v);
+}
+std::string ItemText(float v) {
+    return NumberText(v);
+}
+std::string ItemText(double v) {
+    return NumberText(v);
+}
+std::string ItemText(bool v) {
+    return v ? "True" : "False";
+}
 
 template <class T>
 std::string Joined(const std::vector<T>& items, bool escapeText) {
@@ -42,26 +52,43 @@ std::string Joined(const std::vector<T>& items, bool escapeText) {
 
 }  // namespace
 
-std::string NumberText(float v) { return ShortestText(v); }
-std::string NumberText(double v) { return ShortestText(v); }
+std::string NumberText(float v) {
+    return ShortestText(v);
+}
+std::string NumberText(double v) {
+    return ShortestText(v);
+}
 
 std::optional<std::string> WireForm(const LogValue& value) {
     return std::visit(
         [](const auto& v) -> std::optional<std::string> {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return std::nullopt;
-            else if constexpr (std::is_same_v<T, int32_t>) return "_i" + ItemText(v);
-            else if constexpr (std::is_same_v<T, int64_t>) return "_l" + ItemText(v);
-            else if constexpr (std::is_same_v<T, float>) return "_f" + ItemText(v);
-            else if constexpr (std::is_same_v<T, double>) return "_d" + ItemText(v);
-            else if constexpr (std::is_same_v<T, bool>) return "_b" + ItemText(v);
-            else if constexpr (std::is_same_v<T, std::string>) return Engine::FormEscape(v);
-            else if constexpr (std::is_same_v<T, std::vector<int32_t>>) return "_I" + Joined(v, true);
-            else if constexpr (std::is_same_v<T, std::vector<int64_t>>) return "_L" + Joined(v, true);
-            else if constexpr (std::is_same_v<T, std::vector<float>>) return "_F" + Joined(v, true);
-            else if constexpr (std::is_same_v<T, std::vector<double>>) return "_D" + Joined(v, true);
-            else if constexpr (std::is_same_v<T, std::vector<bool>>) return "_B" + Joined(v, true);
-            else return "_S" + Joined(v, true);
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return std::nullopt;
+            else if constexpr (std::is_same_v<T, int32_t>)
+                return "_i" + ItemText(v);
+            else if constexpr (std::is_same_v<T, int64_t>)
+                return "_l" + ItemText(v);
+            else if constexpr (std::is_same_v<T, float>)
+                return "_f" + ItemText(v);
+            else if constexpr (std::is_same_v<T, double>)
+                return "_d" + ItemText(v);
+            else if constexpr (std::is_same_v<T, bool>)
+                return "_b" + ItemText(v);
+            else if constexpr (std::is_same_v<T, std::string>)
+                return Engine::FormEscape(v);
+            else if constexpr (std::is_same_v<T, std::vector<int32_t>>)
+                return "_I" + Joined(v, true);
+            else if constexpr (std::is_same_v<T, std::vector<int64_t>>)
+                return "_L" + Joined(v, true);
+            else if constexpr (std::is_same_v<T, std::vector<float>>)
+                return "_F" + Joined(v, true);
+            else if constexpr (std::is_same_v<T, std::vector<double>>)
+                return "_D" + Joined(v, true);
+            else if constexpr (std::is_same_v<T, std::vector<bool>>)
+                return "_B" + Joined(v, true);
+            else
+                return "_S" + Joined(v, true);
         },
         value.Get());
 }
@@ -70,10 +97,14 @@ std::string PlainText(const LogValue& value) {
     return std::visit(
         [](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return "";
-            else if constexpr (std::is_same_v<T, std::string>) return v;
-            else if constexpr (std::is_arithmetic_v<T>) return ItemText(v);
-            else return Joined(v, false);
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return "";
+            else if constexpr (std::is_same_v<T, std::string>)
+                return v;
+            else if constexpr (std::is_arithmetic_v<T>)
+                return ItemText(v);
+            else
+                return Joined(v, false);
         },
         value.Get());
 }

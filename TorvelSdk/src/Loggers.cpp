@@ -45,7 +45,9 @@ void FirebaseLogger::Log(std::string_view eventName, const KeyValues& parameters
     kit.platform.analytics->LogEvent(eventName, out);
 }
 
-TorvelLogger* TorvelLogger::Instance() { return g_torvelLogger.Get(); }
+TorvelLogger* TorvelLogger::Instance() {
+    return g_torvelLogger.Get();
+}
 
 void TorvelLogger::Awake() {
     g_torvelLogger = this;
@@ -81,8 +83,8 @@ void AdjustLogger::LogAdRevenue(std::string_view source, double revenue, std::st
         auto it = otherParameters.find(key);
         return it == otherParameters.end() ? std::string() : it->second;
     };
-    kit.platform.attribution->TrackAdRevenue(
-        {std::string(source), revenue, std::string(currencyCode), field("network"), field("adUnit"), field("placement")});
+    kit.platform.attribution->TrackAdRevenue({std::string(source), revenue, std::string(currencyCode),
+                                              field("network"), field("adUnit"), field("placement")});
 }
 
 }  // namespace TorvelSdk

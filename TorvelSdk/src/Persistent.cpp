@@ -8,9 +8,13 @@ namespace {
 Engine::Ref<TorvelSdkLog> g_instance;
 }
 
-void DontDestroyOnLoadObject::Awake() { Engine::DontDestroyOnLoad(GetGameObject()); }
+void DontDestroyOnLoadObject::Awake() {
+    Engine::DontDestroyOnLoad(GetGameObject());
+}
 
-TorvelSdkLog* TorvelSdkLog::INSTANCE() { return g_instance.Get(); }
+TorvelSdkLog* TorvelSdkLog::INSTANCE() {
+    return g_instance.Get();
+}
 
 void TorvelSdkLog::Awake() {
     g_instance = this;

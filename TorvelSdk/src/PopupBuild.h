@@ -12,7 +12,8 @@
 
 namespace TorvelSdk::Detail {
 
-inline Engine::RectTransform& MakeRect(const std::string& name, Engine::Transform* parent, Engine::Vector2 size) {
+inline Engine::RectTransform& MakeRect(const std::string& name, Engine::Transform* parent,
+                                       Engine::Vector2 size) {
     Engine::RectTransform& rect = Engine::RectTransform::Create(name, parent);
     rect.SetSizeDelta(size);
     return rect;

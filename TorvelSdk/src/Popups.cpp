@@ -38,8 +38,8 @@ std::string EscapeQueryValue(std::string_view s) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : s) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -55,10 +55,12 @@ PopupViews BuildViews(Engine::Transform& parent, const std::string& panelName, E
     Detail::AddImage(root, Engine::Color(0, 0, 0, 0.6f));  // dims and blocks the screen behind
     Engine::RectTransform& panel = Detail::MakeRect(panelName, &root.GetTransform(), panelSize);
     Detail::AddImage(panel, Engine::Color(1, 1, 1, 1));
-    return {Engine::Ref<Engine::GameObject>(root.GetGameObject()), Engine::Ref<Engine::Transform>(panel.GetTransform())};
+    return {Engine::Ref<Engine::GameObject>(root.GetGameObject()),
+            Engine::Ref<Engine::Transform>(panel.GetTransform())};
 }
 
-Engine::Button& MakeButton(const std::string& name, Engine::Transform* parent, Engine::Vector2 size, std::string text) {
+Engine::Button& MakeButton(const std::string& name, Engine::Transform* parent, Engine::Vector2 size,
+                           std::string text) {
     Engine::RectTransform& rect = Detail::MakeRect(name, parent, size);
     Detail::AddImage(rect, Engine::Color(0.2f, 0.6f, 0.3f, 1));
     Engine::Button& button = rect.GetGameObject().AddComponent<Engine::Button>();
@@ -73,7 +75,9 @@ Engine::Button& MakeButton(const std::string& name, Engine::Transform* parent, E
 PopupBase::PopupBase(PopupViews views) : views_(std::move(views)), ramp_(std::make_unique<Detail::Ramp>()) {}
 PopupBase::~PopupBase() = default;
 
-bool PopupBase::IsAnimating() const { return ramp_->Running(); }
+bool PopupBase::IsAnimating() const {
+    return ramp_->Running();
+}
 
 float PopupBase::FrameDelta(bool unscaled) const {
     return unscaled ? Engine::Time::UnscaledDeltaTime() : Engine::Time::DeltaTime();
@@ -84,7 +88,8 @@ void PopupBase::SetPanelScale(float s) {
 }
 
 void PopupBase::Awake() {
-    if (Engine::GameObject* root = views_.root.Get(); root != nullptr && root->ActiveSelf()) root->SetActive(false);
+    if (Engine::GameObject* root = views_.root.Get(); root != nullptr && root->ActiveSelf())
+        root->SetActive(false);
     SetPanelScale(hideEndScale);
     isShown_ = false;
 }
@@ -154,7 +159,9 @@ void PopupBase::OnDisable() {
 PopupNoInternet::PopupNoInternet(PopupViews views, Engine::Ref<Engine::Transform> loading)
     : PopupBase(std::move(views)), loading_(std::move(loading)) {}
 
-PopupNoInternet* PopupNoInternet::Instance() { return g_noInternet.Get(); }
+PopupNoInternet* PopupNoInternet::Instance() {
+    return g_noInternet.Get();
+}
 
 void PopupNoInternet::ForceCheck() {
     if (PopupNoInternet* popup = Instance()) popup->Evaluate();
@@ -222,7 +229,8 @@ void PopupNoInternet::Update() {
     }
     if (spinning_) {
         if (Engine::Transform* loading = loading_.Get()) {
-            loading->Rotate(Engine::Vector3(0, 0, -rotateSpeed * FrameDelta(rotateUseUnscaledTime)), Engine::Space::Self);
+            loading->Rotate(Engine::Vector3(0, 0, -rotateSpeed * FrameDelta(rotateUseUnscaledTime)),
+                            Engine::Space::Self);
         }
     }
 }
@@ -240,10 +248,15 @@ PopupNoInternet& PopupNoInternet::Create() {
 
 // ---- PopupRating ----
 
-PopupRating::PopupRating(PopupViews views, Stars stars) : PopupBase(std::move(views)), stars_(std::move(stars)) {}
+PopupRating::PopupRating(PopupViews views, Stars stars)
+    : PopupBase(std::move(views)), stars_(std::move(stars)) {}
 
-PopupRating* PopupRating::Instance() { return g_rating.Get(); }
-bool PopupRating::isShowRating() { return g_isShowRating; }
+PopupRating* PopupRating::Instance() {
+    return g_rating.Get();
+}
+bool PopupRating::isShowRating() {
+    return g_isShowRating;
+}
 
 std::string PopupRating::DefaultStoreUrl() {
     return Setting("TORVEL_STORE_HOST", "https://store.example") + "/store/apps/details?id=";
@@ -286,8 +299,12 @@ void PopupRating::LightStars(int count) {
     }
 }
 
-void PopupRating::OnShown() { LightStars(0); }
-void PopupRating::OnHidden() { g_isShowRating = false; }
+void PopupRating::OnShown() {
+    LightStars(0);
+}
+void PopupRating::OnHidden() {
+    g_isShowRating = false;
+}
 
 void PopupRating::OnClickStar(int star) {
     const int count = static_cast<int>(stars_.images.size());
@@ -330,7 +347,9 @@ void PopupRating::ShowRate() {
     }
 }
 
-void TorvelSdk::ShowRating() { PopupRating::ShowRate(); }
+void TorvelSdk::ShowRating() {
+    PopupRating::ShowRate();
+}
 
 PopupRating& PopupRating::Create(int starCount) {
     Engine::GameObject& go = Detail::MakeCanvas("PopupRating", 900);
@@ -342,8 +361,10 @@ PopupRating& PopupRating::Create(int starCount) {
     stars.starOn = Engine::Sprite::Create(on, Engine::Rect(0, 0, 64, 64), {0.5f, 0.5f}, 100.0f);
     stars.starOff = Engine::Sprite::Create(off, Engine::Rect(0, 0, 64, 64), {0.5f, 0.5f}, 100.0f);
     for (int i = 0; i < starCount; ++i) {
-        Engine::RectTransform& rect = Detail::MakeRect("Star" + std::to_string(i + 1), views.panel.Get(), {96, 96});
-        rect.SetAnchoredPosition({(static_cast<float>(i) - static_cast<float>(starCount - 1) / 2) * 110.0f, -40});
+        Engine::RectTransform& rect =
+            Detail::MakeRect("Star" + std::to_string(i + 1), views.panel.Get(), {96, 96});
+        rect.SetAnchoredPosition(
+            {(static_cast<float>(i) - static_cast<float>(starCount - 1) / 2) * 110.0f, -40});
         Engine::Image& image = Detail::AddImage(rect, Engine::Color(1, 0.85f, 0.2f, 1));
         stars.images.emplace_back(image);
         stars.buttons.emplace_back(rect.GetGameObject().AddComponent<Engine::Button>());
@@ -358,7 +379,8 @@ PopupRating& PopupRating::Create(int starCount) {
 PopupPrivacy::PopupPrivacy(PopupViews views, Engine::Ref<Engine::Button> btnContinue,
                            Engine::Ref<Engine::Button> btnOpenPrivacy)
     : PopupBase(std::move(views)),
-      privacyUrlGrundVolk(Setting("TORVEL_PRIVACY_URL_GRUNDVOLK", "https://grundvolk.example/privacy-policy/")),
+      privacyUrlGrundVolk(
+          Setting("TORVEL_PRIVACY_URL_GRUNDVOLK", "https://grundvolk.example/privacy-policy/")),
       privacyUrlVXN(Setting("TORVEL_PRIVACY_URL_VXN", "https://vxn.example/privacy-policy/")),
       btnContinue_(std::move(btnContinue)),
       btnOpenPrivacy_(std::move(btnOpenPrivacy)) {}
@@ -368,7 +390,8 @@ std::string PopupPrivacy::PrivacyUrl() const {
 }
 
 void PopupPrivacy::Awake() {
-    if (Engine::Button* open = btnOpenPrivacy_.Get()) open->onClick.Add(this, [this] { Engine::Application::OpenURL(PrivacyUrl()); });
+    if (Engine::Button* open = btnOpenPrivacy_.Get())
+        open->onClick.Add(this, [this] { Engine::Application::OpenURL(PrivacyUrl()); });
     if (Engine::Button* next = btnContinue_.Get()) next->onClick.Add(this, [this] { Continue(); });
 }
 
@@ -391,7 +414,8 @@ PopupPrivacy& PopupPrivacy::Create(Engine::Transform* parent) {
     Engine::Button& next = MakeButton("BtnContinue", views.panel.Get(), {300, 90}, "Continue");
     views.root->SetActive(false);
     views.panel->SetLocalScale({0.85f, 0.85f, 0.85f});
-    return go.AddComponent<PopupPrivacy>(views, Engine::Ref<Engine::Button>(next), Engine::Ref<Engine::Button>(open));
+    return go.AddComponent<PopupPrivacy>(views, Engine::Ref<Engine::Button>(next),
+                                         Engine::Ref<Engine::Button>(open));
 }
 
 }  // namespace TorvelSdk

@@ -20,7 +20,9 @@ using nlohmann::json;
 
 namespace {
 
-float Time(const json& j, const char* key, float fallback) { return std::max(0.0f, j.value(key, fallback)); }
+float Time(const json& j, const char* key, float fallback) {
+    return std::max(0.0f, j.value(key, fallback));
+}
 
 std::string_view Stripped(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -32,7 +34,8 @@ int32_t ToInt(const std::string& key, std::string_view text) {
     std::string_view s = Stripped(text);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (auto v = Detail::ReadNumber<int32_t>(s)) return *v;
-    throw std::invalid_argument(fmt::format("the value of \"{}\" (\"{}\") is not a 32-bit whole number", key, text));
+    throw std::invalid_argument(
+        fmt::format("the value of \"{}\" (\"{}\") is not a 32-bit whole number", key, text));
 }
 
 bool ToBool(const std::string& key, std::string_view text) {
@@ -91,7 +94,8 @@ void from_json(const json& j, AdsConfig& c) {
     c.timeStartToShowMREC = Time(j, "timeStartToShowMREC", c.timeStartToShowMREC);
     c.timeStartToShowAppOpen = Time(j, "timeStartToShowAppOpen", c.timeStartToShowAppOpen);
     c.showAppOpenFirst = j.value("showAppOpenFirst", c.showAppOpenFirst);
-    c.timeBetweenShowBannerCollapsible = Time(j, "timeBetweenShowBannerCollapsible", c.timeBetweenShowBannerCollapsible);
+    c.timeBetweenShowBannerCollapsible =
+        Time(j, "timeBetweenShowBannerCollapsible", c.timeBetweenShowBannerCollapsible);
     if (auto it = j.find("listInterConfig"); it != j.end() && !it->is_null())
         c.listInterConfig = it->get<std::vector<InterstitialConfig>>();
     c.timeStartToShowInter = Time(j, "timeStartToShowInter", c.timeStartToShowInter);
@@ -111,10 +115,18 @@ bool AdsConfig::IsAdsBreakEnable(std::string_view placement) const {
     return entry && entry->adsBreakEnable;
 }
 
-RemoteConfig& RemoteConfig::CONFIG() { return Kit().remote; }
-Engine::Event<>& RemoteConfig::eventLoadConfigComplete() { return Kit().remoteLoaded; }
-void RemoteConfig::SetTestMode() { Kit().testMode = true; }
-bool RemoteConfig::IsTestMode() { return Kit().testMode; }
+RemoteConfig& RemoteConfig::CONFIG() {
+    return Kit().remote;
+}
+Engine::Event<>& RemoteConfig::eventLoadConfigComplete() {
+    return Kit().remoteLoaded;
+}
+void RemoteConfig::SetTestMode() {
+    Kit().testMode = true;
+}
+bool RemoteConfig::IsTestMode() {
+    return Kit().testMode;
+}
 
 RemoteConfig RemoteConfig::FromTexts(const std::map<std::string, std::string>& values) {
     RemoteConfig config;
@@ -183,7 +195,9 @@ bool RemoteConfig::CheckInterstitialAvaiableInThisSession(std::string_view place
 bool RemoteConfig::IsAdsBreakEnable(std::string_view placement) const {
     return IsTestMode() || !adsConfig || adsConfig->IsAdsBreakEnable(placement);
 }
-bool RemoteConfig::IsAdsBreakSmallRect() const { return !IsTestMode() && adsConfig && adsConfig->isAdsBreakSmallRect; }
+bool RemoteConfig::IsAdsBreakSmallRect() const {
+    return !IsTestMode() && adsConfig && adsConfig->isAdsBreakSmallRect;
+}
 bool RemoteConfig::IsShowAppOpenFirst() const {
     return !IsTestMode() && adsConfig && adsConfig->showAppOpenFirst && !IsUpAppVersion();
 }
@@ -192,6 +206,8 @@ bool RemoteConfig::IsBlockInterstitial(std::string_view placement) const {
     const InterstitialConfig* entry = adsConfig->GetInterstitialConfig(placement);
     return entry && !entry->enable;
 }
-bool RemoteConfig::IsUpAppVersion() const { return upAppVersion > 0 && AppUtils::GetAppVersion() >= upAppVersion; }
+bool RemoteConfig::IsUpAppVersion() const {
+    return upAppVersion > 0 && AppUtils::GetAppVersion() >= upAppVersion;
+}
 
 }  // namespace TorvelSdk

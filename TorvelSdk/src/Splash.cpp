@@ -23,14 +23,18 @@ FadeView::FadeView(Engine::Ref<Engine::Image> fadeImage)
     : fadeImage_(std::move(fadeImage)), ramp_(std::make_unique<Detail::Ramp>()) {}
 FadeView::~FadeView() = default;
 
-void FadeView::Awake() { SetAlpha(0); }
+void FadeView::Awake() {
+    SetAlpha(0);
+}
 
 float FadeView::Alpha() const {
     const Engine::Image* image = fadeImage_.Get();
     return image != nullptr ? image->GetColor().a : 0.0f;
 }
 
-bool FadeView::Fading() const { return ramp_->Running(); }
+bool FadeView::Fading() const {
+    return ramp_->Running();
+}
 
 void FadeView::SetAlpha(float a) {
     if (Engine::Image* image = fadeImage_.Get()) {
@@ -78,11 +82,17 @@ void FadeView::Update() {
 
 SplashScene::SplashScene(Views views) : startUp(&TorvelSdk::InitOnStartup), views_(std::move(views)) {}
 
-bool SplashScene::inSplash() { return Kit().inSplash; }
+bool SplashScene::inSplash() {
+    return Kit().inSplash;
+}
 
-void SplashScene::Awake() { Kit().inSplash = true; }
+void SplashScene::Awake() {
+    Kit().inSplash = true;
+}
 
-void SplashScene::OnDestroy() { Kit().inSplash = false; }
+void SplashScene::OnDestroy() {
+    Kit().inSplash = false;
+}
 
 void SplashScene::Start() {
     const TorvelConfig& config = TorvelConfig::CONFIG();
@@ -123,7 +133,8 @@ void SplashScene::Update() {
             if (Engine::GameObject* v = views_.viewGameLoading.Get()) v->SetActive(true);
         }
     }
-    if (Engine::GameObject* gameView = views_.viewGameLoading.Get(); gameView != nullptr && gameView->ActiveSelf()) {
+    if (Engine::GameObject* gameView = views_.viewGameLoading.Get();
+        gameView != nullptr && gameView->ActiveSelf()) {
         timeGameLoadingElapsed_ += Engine::Time::DeltaTime();
         float fill = 1;
         if (timeGameLoading <= 0) {
@@ -159,7 +170,8 @@ std::shared_ptr<Engine::Sprite> LogoSprite(const char* file, int width, int heig
     }
     // No picture shipped: a blank stand-in of the logo's size.
     auto texture = std::make_shared<Engine::Texture2D>(width, height, name);
-    return Engine::Sprite::Create(texture, Engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)),
+    return Engine::Sprite::Create(texture,
+                                  Engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)),
                                   {0.5f, 0.5f}, 100.0f);
 }
 
@@ -171,8 +183,8 @@ void BuildSplashScene(Engine::Scene&) {
     Detail::AddImage(Detail::MakeFull("Background", root), Engine::Color(1, 1, 1, 1));
 
     Engine::RectTransform& studioView = Detail::MakeFull("ViewStudioLoading", root);
-    Engine::Image& iconStudio = Detail::AddImage(Detail::MakeRect("IconStudio", &studioView.GetTransform(), {512, 256}),
-                                                 Engine::Color(1, 1, 1, 1));
+    Engine::Image& iconStudio = Detail::AddImage(
+        Detail::MakeRect("IconStudio", &studioView.GetTransform(), {512, 256}), Engine::Color(1, 1, 1, 1));
 
     Engine::RectTransform& gameView = Detail::MakeFull("ViewGameLoading", root);
     Engine::RectTransform& iconRect = Detail::MakeRect("IconGame", &gameView.GetTransform(), {320, 320});
@@ -181,7 +193,8 @@ void BuildSplashScene(Engine::Scene&) {
     Engine::RectTransform& barBack = Detail::MakeRect("LoadingBar", &gameView.GetTransform(), {720, 40});
     barBack.SetAnchoredPosition({0, -300});
     Detail::AddImage(barBack, Engine::Color(0.2f, 0.2f, 0.2f, 1));
-    Engine::Image& fill = Detail::AddImage(Detail::MakeFull("Fill", &barBack.GetTransform()), Engine::Color(0.3f, 0.8f, 0.3f, 1));
+    Engine::Image& fill = Detail::AddImage(Detail::MakeFull("Fill", &barBack.GetTransform()),
+                                           Engine::Color(0.3f, 0.8f, 0.3f, 1));
     fill.SetType(Engine::Image::Type::Filled);
     fill.SetFillMethod(Engine::Image::FillMethod::Horizontal);
     fill.SetFillOrigin(0);

@@ -13,7 +13,9 @@ namespace TorvelSdk {
 
 namespace {
 
-void Read(const nlohmann::json& j, const char* key, std::string& field) { field = j.value(key, field); }
+void Read(const nlohmann::json& j, const char* key, std::string& field) {
+    field = j.value(key, field);
+}
 
 std::string Trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r\n\v\f");
@@ -43,14 +45,18 @@ void from_json(const nlohmann::json& j, TorvelConfig& c) {
     Read(j, "logBaseUrl", c.logBaseUrl);
 }
 
-std::string TorvelConfig::ResourcePath() { return fmt::format("{}/{}", s_rootFolderName, kAssetName); }
+std::string TorvelConfig::ResourcePath() {
+    return fmt::format("{}/{}", s_rootFolderName, kAssetName);
+}
 
 TorvelConfig& TorvelConfig::CONFIG() {
     KitState& kit = Kit();
     if (!kit.config) {
         std::shared_ptr<TorvelConfig> loaded = Engine::Resources::Load<TorvelConfig>(ResourcePath());
         kit.configLoaded = loaded != nullptr;
-        if (!loaded) Engine::Log::Error("TorvelConfig: the configuration asset {} is missing or unreadable", ResourcePath());
+        if (!loaded)
+            Engine::Log::Error("TorvelConfig: the configuration asset {} is missing or unreadable",
+                               ResourcePath());
         kit.config = loaded ? *loaded : TorvelConfig{};
         kit.config->ApplyEnvironment();
         kit.config->Trim();
@@ -63,22 +69,28 @@ bool TorvelConfig::Loaded() {
     return Kit().configLoaded;
 }
 
-void TorvelConfig::Init() { CONFIG().Trim(); }
+void TorvelConfig::Init() {
+    CONFIG().Trim();
+}
 
 void TorvelConfig::ApplyEnvironment() {
     const std::pair<const char*, std::string*> overrides[] = {
-        {"TORVEL_APP_TOKEN", &appToken},         {"TORVEL_ADJUST_APP_TOKEN", &adjustAppToken},
-        {"TORVEL_MAX_INTERSTITIAL", &maxInterstitial}, {"TORVEL_MAX_REWARDED", &maxRewarded},
-        {"TORVEL_MAX_BANNER", &maxBanner},       {"TORVEL_MAX_APP_OPEN", &maxAppOpen},
-        {"TORVEL_MAX_MREC", &maxMREC},           {"TORVEL_LOG_BASE_URL", &logBaseUrl},
+        {"TORVEL_APP_TOKEN", &appToken},
+        {"TORVEL_ADJUST_APP_TOKEN", &adjustAppToken},
+        {"TORVEL_MAX_INTERSTITIAL", &maxInterstitial},
+        {"TORVEL_MAX_REWARDED", &maxRewarded},
+        {"TORVEL_MAX_BANNER", &maxBanner},
+        {"TORVEL_MAX_APP_OPEN", &maxAppOpen},
+        {"TORVEL_MAX_MREC", &maxMREC},
+        {"TORVEL_LOG_BASE_URL", &logBaseUrl},
     };
     for (const auto& [name, field] : overrides)
         if (const char* value = std::getenv(name)) *field = value;
 }
 
 void TorvelConfig::Trim() {
-    for (std::string* field : {&iconGame, &appToken, &maxInterstitial, &maxRewarded, &maxBanner, &maxAppOpen, &maxMREC,
-                               &adjustAppToken, &logBaseUrl})
+    for (std::string* field : {&iconGame, &appToken, &maxInterstitial, &maxRewarded, &maxBanner, &maxAppOpen,
+                               &maxMREC, &adjustAppToken, &logBaseUrl})
         if (!field->empty()) *field = Trimmed(*field);
 }
 

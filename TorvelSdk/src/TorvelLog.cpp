@@ -14,14 +14,15 @@
 
 namespace TorvelSdk {
 
-using nlohmann::json;
 using Engine::PlayerPrefs;
+using nlohmann::json;
 
 namespace {
 
 std::string NewClientId() {
     constexpr auto& alphabet = TorvelLog::kClientIdAlphabet;
-    // 252 is the largest multiple of 36 below 256: drawing again above it keeps every character equally likely.
+    // 252 is the largest multiple of 36 below 256: drawing again above it keeps every character equally
+    // likely.
     constexpr unsigned kLimit = 256 - 256 % alphabet.size();
     std::string id;
     while (id.size() < static_cast<std::size_t>(TorvelLog::kClientIdLength)) {
@@ -59,10 +60,16 @@ void from_json(const json& j, ServerConfig& c) {
     c.testStr = j.value("testStr", c.testStr);
 }
 
-void to_json(json& j, const ServerConfig& c) { j = json{{"testInt", c.testInt}, {"testStr", c.testStr}}; }
+void to_json(json& j, const ServerConfig& c) {
+    j = json{{"testInt", c.testInt}, {"testStr", c.testStr}};
+}
 
-ServerConfig& ServerConfig::CONFIG() { return Kit().serverConfig; }
-Engine::Event<>& ServerConfig::eventLoadConfigComplete() { return Kit().serverConfigLoaded; }
+ServerConfig& ServerConfig::CONFIG() {
+    return Kit().serverConfig;
+}
+Engine::Event<>& ServerConfig::eventLoadConfigComplete() {
+    return Kit().serverConfigLoaded;
+}
 
 // ---- statics
 
@@ -72,7 +79,9 @@ void TorvelLog::Init() {
     go.AddComponent<TorvelLog>();
 }
 
-TorvelLog* TorvelLog::Instance() { return Kit().log.Get(); }
+TorvelLog* TorvelLog::Instance() {
+    return Kit().log.Get();
+}
 
 void TorvelLog::Log(std::string_view eventName, const KeyValues& keyValues) {
     if (TorvelLog* self = Instance()) self->SendLog(eventName, keyValues);
@@ -93,9 +102,13 @@ std::string TorvelLog::GetData() {
     return PlayerPrefs::GetString(kKeyData);
 }
 
-int32_t TorvelLog::GetAppVersion() { return AppUtils::VersionCodeOr1(Engine::AppInfo::Version(), Kit().abTestId); }
+int32_t TorvelLog::GetAppVersion() {
+    return AppUtils::VersionCodeOr1(Engine::AppInfo::Version(), Kit().abTestId);
+}
 
-void TorvelLog::SetAutoStartForNextClient(bool autoStart) { Kit().logAutoStart = autoStart; }
+void TorvelLog::SetAutoStartForNextClient(bool autoStart) {
+    Kit().logAutoStart = autoStart;
+}
 
 // ---- start
 
@@ -139,7 +152,9 @@ void TorvelLog::Update() {
     }
 }
 
-bool TorvelLog::Verbose() const { return Engine::kDevelopmentBuild && appToken_ == kVerboseToken; }
+bool TorvelLog::Verbose() const {
+    return Engine::kDevelopmentBuild && appToken_ == kVerboseToken;
+}
 
 // ---- requests
 
@@ -167,7 +182,8 @@ void TorvelLog::Request(std::string url, ReplyHandler onReply) {
         Outcome outcome = Outcome::NoReply;
         json body;
         if (!r.Succeeded()) {
-            Engine::Log::Info("TorvelLog: no reply ({})", r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error);
+            Engine::Log::Info("TorvelLog: no reply ({})",
+                              r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error);
         } else {
             if (log->Verbose()) Engine::Log::Info("TorvelLog reply: {}", r.body);
             body = json::parse(r.body, nullptr, false);
@@ -187,7 +203,8 @@ void TorvelLog::Request(std::string url, ReplyHandler onReply) {
 
 void TorvelLog::StartSession() {
     if (!sessionId_.empty() || sessionRequestInFlight_) return;
-    std::string query = fmt::format("version=_i{}&platform=_i{}&sessionCount=_i{}", appVersion_, platform_, Kit().session);
+    std::string query =
+        fmt::format("version=_i{}&platform=_i{}&sessionCount=_i{}", appVersion_, platform_, Kit().session);
     if (!dateInstall_.empty()) query += "&dateInstall=" + Engine::FormEscape(dateInstall_);
     query += "&configId=" + Engine::FormEscape(configId_.empty() ? "default" : configId_);
     sessionRequestInFlight_ = true;
@@ -308,7 +325,8 @@ void TorvelLog::SendLog(std::string_view eventName, const KeyValues& keyValues) 
             if (outcome == Outcome::NoReply) {
                 Enqueue({url, 1});
                 ProcessQueue();
-            } else if (outcome == Outcome::Reply && body->get<Response>().status == SessionStartResponse::STATUS_DISABLE_LOG) {
+            } else if (outcome == Outcome::Reply &&
+                       body->get<Response>().status == SessionStartResponse::STATUS_DISABLE_LOG) {
                 disableLog_ = true;
                 Engine::Log::Info("Torvel log disabled");
             }
@@ -338,7 +356,8 @@ void TorvelLog::SendProperties(const KeyValues& keyValues) {
     }
 }
 
-void TorvelLog::RequestProperties(std::function<void(std::optional<json>)> done, const std::vector<std::string>& keys) {
+void TorvelLog::RequestProperties(std::function<void(std::optional<json>)> done,
+                                  const std::vector<std::string>& keys) {
     if (sessionId_.empty()) {
         if (done) done(json{{"status", 1}, {"message", "Session null. Call Start first"}});
         return;

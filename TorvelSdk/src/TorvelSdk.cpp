@@ -26,7 +26,8 @@ int64_t StoredFirstOpen() {
     const std::string text = PlayerPrefs::GetString(TorvelSdk::kKeyTimeFirstOpen, "0");
     const std::optional<int64_t> value = Detail::ReadNumber<int64_t>(text);
     if (!value || *value < 0) {
-        Engine::Log::Error("Torvel SDK: the stored first-open time \"{}\" is not valid; it starts again", text);
+        Engine::Log::Error("Torvel SDK: the stored first-open time \"{}\" is not valid; it starts again",
+                           text);
         return 0;
     }
     return *value;
@@ -45,33 +46,45 @@ void Step(const char* name, F&& step) {
 
 std::string_view ToString(GameLoggerAdsType v) {
     switch (v) {
-        case GameLoggerAdsType::INTERSTITIAL: return "INTERSTITIAL";
-        case GameLoggerAdsType::REWARDED: return "REWARDED";
-        case GameLoggerAdsType::REWARDED_INTER: return "REWARDED_INTER";
-        case GameLoggerAdsType::OPEN_ADS: return "OPEN_ADS";
+        case GameLoggerAdsType::INTERSTITIAL:
+            return "INTERSTITIAL";
+        case GameLoggerAdsType::REWARDED:
+            return "REWARDED";
+        case GameLoggerAdsType::REWARDED_INTER:
+            return "REWARDED_INTER";
+        case GameLoggerAdsType::OPEN_ADS:
+            return "OPEN_ADS";
     }
     return "INTERSTITIAL";
 }
 
 std::string_view ToString(GameLoggerAdsState v) {
     switch (v) {
-        case GameLoggerAdsState::SHOW: return "SHOW";
-        case GameLoggerAdsState::COMPLETE: return "COMPLETE";
-        case GameLoggerAdsState::FAIL: return "FAIL";
+        case GameLoggerAdsState::SHOW:
+            return "SHOW";
+        case GameLoggerAdsState::COMPLETE:
+            return "COMPLETE";
+        case GameLoggerAdsState::FAIL:
+            return "FAIL";
     }
     return "SHOW";
 }
 
 std::string_view ToString(GameLoggerLevelPlayState v) {
     switch (v) {
-        case GameLoggerLevelPlayState::PLAY: return "PLAY";
-        case GameLoggerLevelPlayState::WIN: return "WIN";
-        case GameLoggerLevelPlayState::LOSE: return "LOSE";
+        case GameLoggerLevelPlayState::PLAY:
+            return "PLAY";
+        case GameLoggerLevelPlayState::WIN:
+            return "WIN";
+        case GameLoggerLevelPlayState::LOSE:
+            return "LOSE";
     }
     return "PLAY";
 }
 
-void TorvelSdk::SetPlatform(KitPlatform platform) { Kit().platform = std::move(platform); }
+void TorvelSdk::SetPlatform(KitPlatform platform) {
+    Kit().platform = std::move(platform);
+}
 
 void TorvelSdk::InitOnStartup() {
     KitState& kit = Kit();
@@ -101,14 +114,28 @@ void TorvelSdk::InitOnStartup() {
     kit.isInitialized = true;
 }
 
-void TorvelSdk::SetAbTestId(int32_t abTestId) { Kit().abTestId = abTestId; }
-int64_t TorvelSdk::timeFirstOpen() { return Kit().timeFirstOpen; }
-bool TorvelSdk::isInitialized() { return Kit().isInitialized; }
-int32_t TorvelSdk::abTestId() { return Kit().abTestId; }
-int32_t TorvelSdk::session() { return Kit().session; }
-int32_t TorvelSdk::countPlay() { return Kit().countPlay; }
+void TorvelSdk::SetAbTestId(int32_t abTestId) {
+    Kit().abTestId = abTestId;
+}
+int64_t TorvelSdk::timeFirstOpen() {
+    return Kit().timeFirstOpen;
+}
+bool TorvelSdk::isInitialized() {
+    return Kit().isInitialized;
+}
+int32_t TorvelSdk::abTestId() {
+    return Kit().abTestId;
+}
+int32_t TorvelSdk::session() {
+    return Kit().session;
+}
+int32_t TorvelSdk::countPlay() {
+    return Kit().countPlay;
+}
 
-bool TorvelSdk::LogGate() { return Kit().isInitialized && RemoteConfig::CONFIG().logEnable; }
+bool TorvelSdk::LogGate() {
+    return Kit().isInitialized && RemoteConfig::CONFIG().logEnable;
+}
 
 void TorvelSdk::LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, std::string_view placement,
                        const KeyValues& keyValues) {
@@ -130,9 +157,9 @@ void TorvelSdk::LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, std:
         FirebaseManager::Log("ad_complete_rewarded");
 }
 
-void TorvelSdk::LogAdsRevenue(std::optional<std::string> type, double revenue, std::optional<std::string> currency,
-                              std::optional<std::string> networkName, std::optional<std::string> adsUnit,
-                              std::optional<std::string> placement) {
+void TorvelSdk::LogAdsRevenue(std::optional<std::string> type, double revenue,
+                              std::optional<std::string> currency, std::optional<std::string> networkName,
+                              std::optional<std::string> adsUnit, std::optional<std::string> placement) {
     if (!Kit().isInitialized) return;
     // A missing network or unit would make the whole report unsendable: they go as "".
     TorvelLog::Log("log_revenue", {"type", type.value_or("INTERSTITIAL"), "revenue", revenue, "currency",
@@ -174,7 +201,8 @@ void AdjustManager::Init() {
     if (token.empty()) throw std::runtime_error("You must config Adjust in TorvelConfig file!");
     KitState& kit = Kit();
     if (!kit.platform.attribution) kit.platform.attribution = std::make_shared<LocalAttributionService>();
-    kit.platform.attribution->Start({token, AttributionEnvironment::Production, AttributionLogLevel::Suppress});
+    kit.platform.attribution->Start(
+        {token, AttributionEnvironment::Production, AttributionLogLevel::Suppress});
 }
 
 }  // namespace TorvelSdk

@@ -30,13 +30,15 @@ std::vector<Engine::SceneEntry> PlaceholderBuildList(PlaceholderHooks hooks) {
         return [name, hooks](Engine::Scene& scene) {
             std::vector<Engine::Ref<Engine::GameObject>> made;
             for (int i = 0; i < 8; ++i) {
-                Engine::GameObject& go = Engine::GameObject::Create(std::string(name) + "-" + std::to_string(i));
+                Engine::GameObject& go =
+                    Engine::GameObject::Create(std::string(name) + "-" + std::to_string(i));
                 go.AddComponent<Spinner>(Engine::Random::Range(0.0f, 360.0f));
                 made.emplace_back(go);
             }
             if (hooks.object)
                 for (int i = 0; i < static_cast<int>(made.size()); ++i)
-                    if (Engine::GameObject* go = made[static_cast<std::size_t>(i)].Get()) hooks.object(*go, i);
+                    if (Engine::GameObject* go = made[static_cast<std::size_t>(i)].Get())
+                        hooks.object(*go, i);
             if (hooks.scene) hooks.scene(scene);
         };
     };

@@ -7,13 +7,13 @@
 
 #include <Game/Content/ContentCheck.h>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc > 2) {
         std::fprintf(stderr, "usage: %s [assets folder]\n", argv[0]);
         return 2;
     }
-    const std::filesystem::path root = argc == 2 ? std::filesystem::path(argv[1]) : Engine::Paths::AssetsPath();
+    const std::filesystem::path root =
+        argc == 2 ? std::filesystem::path(argv[1]) : Engine::Paths::AssetsPath();
     const auto issues = Game::CheckContent(root);
     for (const auto& issue : issues) std::fprintf(stderr, "error: %s\n", issue.Text().c_str());
     if (!issues.empty()) {

@@ -23,7 +23,8 @@ std::vector<std::string_view> Split(std::string_view text, char sep) {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
         const std::size_t at = text.find(sep, start);
-        parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        parts.push_back(
+            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos) return parts;
         start = at + 1;
     }
@@ -45,10 +46,21 @@ json Number(std::string_view text, bool integer) {
 
 json Item(char tag, std::string_view text) {
     switch (tag) {
-        case 'i': case 'l': case 'I': case 'L': return Number(text, true);
-        case 'f': case 'd': case 'F': case 'D': return Number(text, false);
-        case 'b': case 'B': return text == "True" ? json(true) : text == "False" ? json(false) : json(std::string(text));
-        default: return PercentDecode(text, true);
+        case 'i':
+        case 'l':
+        case 'I':
+        case 'L':
+            return Number(text, true);
+        case 'f':
+        case 'd':
+        case 'F':
+        case 'D':
+            return Number(text, false);
+        case 'b':
+        case 'B':
+            return text == "True" ? json(true) : text == "False" ? json(false) : json(std::string(text));
+        default:
+            return PercentDecode(text, true);
     }
 }
 
@@ -78,7 +90,8 @@ std::string PercentDecode(std::string_view text, bool plusAsSpace) {
         const char c = text[i];
         if (c == '+' && plusAsSpace) {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+                   HexDigit(text[i + 2]) >= 0) {
             out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
             i += 2;
         } else {
@@ -139,15 +152,19 @@ Server::Server(Options options) : options_(std::move(options)), impl_(std::make_
         r.target = req.target;
         const std::size_t q = req.target.find('?');
         const std::string_view path = std::string_view(req.target).substr(0, q);
-        const std::string_view query = q == std::string::npos ? std::string_view() : std::string_view(req.target).substr(q + 1);
+        const std::string_view query =
+            q == std::string::npos ? std::string_view() : std::string_view(req.target).substr(q + 1);
         r.params = DecodeQuery(query);
         const std::string prefix = options_.basePath + "/";
         if (path.substr(0, prefix.size()) == prefix) {
             std::vector<std::string_view> segs = Split(path.substr(prefix.size()), '/');
-            auto seg = [&](std::size_t i) { return i < segs.size() ? PercentDecode(segs[i], false) : std::string(); };
+            auto seg = [&](std::size_t i) {
+                return i < segs.size() ? PercentDecode(segs[i], false) : std::string();
+            };
             const std::string kind = seg(0);
             const std::size_t want = kind == "log" ? 4 : 3;
-            if ((kind == "session_start" || kind == "log" || kind == "set" || kind == "get") && segs.size() == want) {
+            if ((kind == "session_start" || kind == "log" || kind == "set" || kind == "get") &&
+                segs.size() == want) {
                 r.kind = kind;
                 r.app = seg(1);
                 r.client = seg(2);
@@ -156,8 +173,11 @@ Server::Server(Options options) : options_(std::move(options)), impl_(std::make_
         }
 
         std::optional<Reply> scripted;
-        json line{{"time", static_cast<int64_t>(std::time(nullptr))}, {"kind", r.kind}, {"app", r.app},
-                  {"client", r.client}, {"params", r.params}};
+        json line{{"time", static_cast<int64_t>(std::time(nullptr))},
+                  {"kind", r.kind},
+                  {"app", r.app},
+                  {"client", r.client},
+                  {"params", r.params}};
         if (!r.event.empty()) line["event"] = r.event;
         {
             std::lock_guard lock(impl_->mutex);
@@ -186,13 +206,16 @@ Server::Server(Options options) : options_(std::move(options)), impl_(std::make_
             impl_->changed.wait_for(lock, std::chrono::seconds(30),
                                     [&] { return impl_->stopping || impl_->releases != seen; });
         }
-        if (scripted->delay.count() > 0) std::this_thread::sleep_for(std::min(scripted->delay, std::chrono::milliseconds(30000)));
+        if (scripted->delay.count() > 0)
+            std::this_thread::sleep_for(std::min(scripted->delay, std::chrono::milliseconds(30000)));
         res.status = scripted->httpStatus;
         res.set_content(scripted->body, "application/json");
     });
 }
 
-Server::~Server() { Stop(); }
+Server::~Server() {
+    Stop();
+}
 
 int Server::Start(int port) {
     const bool bound = port == 0 ? (port = impl_->http.bind_to_any_port("127.0.0.1")) > 0
@@ -200,7 +223,8 @@ int Server::Start(int port) {
     if (!bound) return -1;
     port_ = port;
     impl_->thread = std::thread([this] { impl_->http.listen_after_bind(); });
-    for (int i = 0; i < 2000 && !impl_->http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && !impl_->http.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
 
@@ -214,7 +238,9 @@ void Server::Stop() {
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-std::string Server::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + options_.basePath; }
+std::string Server::BaseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + options_.basePath;
+}
 
 void Server::Script(const std::string& kind, Reply reply) {
     std::lock_guard lock(impl_->mutex);

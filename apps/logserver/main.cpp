@@ -10,7 +10,9 @@
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -19,9 +21,12 @@ int main(int argc, char** argv) {
     options.jsonLines = "logserver.jsonl";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--port") port = std::atoi(argv[i + 1]);
-        else if (flag == "--base") options.basePath = argv[i + 1];
-        else if (flag == "--out") options.jsonLines = argv[i + 1];
+        if (flag == "--port")
+            port = std::atoi(argv[i + 1]);
+        else if (flag == "--base")
+            options.basePath = argv[i + 1];
+        else if (flag == "--out")
+            options.jsonLines = argv[i + 1];
         else {
             std::cerr << "unknown option " << flag << "\n";
             return 2;
@@ -34,7 +39,8 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::cout << "logging server at " << server.BaseUrl() << ", writing " << options.jsonLines.string() << std::endl;
+    std::cout << "logging server at " << server.BaseUrl() << ", writing " << options.jsonLines.string()
+              << std::endl;
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
     return 0;

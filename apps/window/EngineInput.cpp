@@ -32,7 +32,9 @@ void DeviceInput::MouseMove(const MouseMoveEvent& e) {
     mouse.AddDelta(e.delta);
 }
 
-void DeviceInput::MouseWheel(Engine::Vector2 delta) { Engine::Mouse::Current().AddScroll(delta); }
+void DeviceInput::MouseWheel(Engine::Vector2 delta) {
+    Engine::Mouse::Current().AddScroll(delta);
+}
 
 void DeviceInput::Touch(const TouchEvent& e) {
     auto& touch = Engine::Touchscreen::Current();
@@ -60,7 +62,8 @@ void DeviceInput::PadButtonChanged(PadButton button, bool down) {
     const int index = static_cast<int>(button);
     if (button >= PadButton::DpadUp) {
         dpad_[static_cast<std::size_t>(index - static_cast<int>(PadButton::DpadUp))] = down;
-        pad.SetDpad({(dpad_[3] ? 1.0f : 0.0f) - (dpad_[2] ? 1.0f : 0.0f), (dpad_[0] ? 1.0f : 0.0f) - (dpad_[1] ? 1.0f : 0.0f)});
+        pad.SetDpad({(dpad_[3] ? 1.0f : 0.0f) - (dpad_[2] ? 1.0f : 0.0f),
+                     (dpad_[0] ? 1.0f : 0.0f) - (dpad_[1] ? 1.0f : 0.0f)});
         return;
     }
     // PadButton lists the engine's buttons first, in the engine's order.
@@ -77,12 +80,24 @@ Engine::Vector2 DeviceInput::ApplyDeadZone(Engine::Vector2 stick) {
 void DeviceInput::PadAxisChanged(PadAxis axis, float value) {
     auto& pad = Engine::Gamepad::Current();
     switch (axis) {
-        case PadAxis::LeftX: leftStick_.x = value; break;
-        case PadAxis::LeftY: leftStick_.y = value; break;
-        case PadAxis::RightX: rightStick_.x = value; break;
-        case PadAxis::RightY: rightStick_.y = value; break;
-        case PadAxis::LeftTrigger: pad.SetLeftTrigger(std::clamp(value, 0.0f, 1.0f)); return;
-        case PadAxis::RightTrigger: pad.SetRightTrigger(std::clamp(value, 0.0f, 1.0f)); return;
+        case PadAxis::LeftX:
+            leftStick_.x = value;
+            break;
+        case PadAxis::LeftY:
+            leftStick_.y = value;
+            break;
+        case PadAxis::RightX:
+            rightStick_.x = value;
+            break;
+        case PadAxis::RightY:
+            rightStick_.y = value;
+            break;
+        case PadAxis::LeftTrigger:
+            pad.SetLeftTrigger(std::clamp(value, 0.0f, 1.0f));
+            return;
+        case PadAxis::RightTrigger:
+            pad.SetRightTrigger(std::clamp(value, 0.0f, 1.0f));
+            return;
     }
     pad.SetLeftStick(ApplyDeadZone(leftStick_));
     pad.SetRightStick(ApplyDeadZone(rightStick_));
@@ -132,10 +147,13 @@ void UiPointerInput::Touch(const TouchEvent& e) {
     int id = PointerOf(e.finger);
     switch (e.phase) {
         case PointerPhase::Began: {
-            if (id >= 0) events.InjectPointerUp(id, e.position);  // its end never came
+            if (id >= 0)
+                events.InjectPointerUp(id, e.position);  // its end never came
             else {
                 id = 0;
-                while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
+                while (std::any_of(fingers_.begin(), fingers_.end(),
+                                   [&](const auto& f) { return f.second == id; }))
+                    ++id;
                 fingers_[e.finger] = id;
             }
             events.InjectPointerDown(id, e.position);

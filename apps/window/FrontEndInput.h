@@ -1,6 +1,6 @@
 #pragma once
-// The seam through which the window hands keyboard, mouse, touch and controller input to the engine's input and UI
-// modules. Positions are in drawable pixels with the origin at the bottom left (the engine's screen
+// The seam through which the window hands keyboard, mouse, touch and controller input to the engine's input
+// and UI modules. Positions are in drawable pixels with the origin at the bottom left (the engine's screen
 // space); deltas follow the same axes.
 #include <cstdint>
 #include <string_view>
@@ -35,8 +35,20 @@ struct MouseMoveEvent {
 
 // A game controller's controls, in the engine's gamepad layout (south is the bottom face button).
 enum class PadButton {
-    South, East, West, North, Start, Select, LeftShoulder, RightShoulder, LeftStick, RightStick,
-    DpadUp, DpadDown, DpadLeft, DpadRight,
+    South,
+    East,
+    West,
+    North,
+    Start,
+    Select,
+    LeftShoulder,
+    RightShoulder,
+    LeftStick,
+    RightStick,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
 };
 enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
 

@@ -96,7 +96,9 @@ void NormalMatrix(const Engine::Matrix4x4& model, float out[9]) {
         for (int r = 0; r < 3; ++r) out[c * 3 + r] = it(r, c);
 }
 
-void SetColor(GLint location, Engine::Color c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+void SetColor(GLint location, Engine::Color c) {
+    glUniform4f(location, c.r, c.g, c.b, c.a);
+}
 
 }  // namespace
 
@@ -172,19 +174,21 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const Engine::Mesh& mesh) {
         Engine::Vector3 normal = n.empty() ? Engine::Vector3::Zero() : n[i];
         Engine::Vector2 t = uv.empty() ? Engine::Vector2() : uv[i];
         Engine::Color col = c.empty() ? Engine::Color::White() : c[i];
-        scratch_.insert(scratch_.end(),
-                        {v[i].x, v[i].y, v[i].z, normal.x, normal.y, normal.z, t.x, t.y, col.r, col.g, col.b, col.a});
+        scratch_.insert(scratch_.end(), {v[i].x, v[i].y, v[i].z, normal.x, normal.y, normal.z, t.x, t.y,
+                                         col.r, col.g, col.b, col.a});
     }
     indexScratch_.clear();
     g.submeshes.clear();
     for (int s = 0; s < mesh.SubMeshCount(); ++s) {
         const auto& tri = mesh.Triangles(s);
-        g.submeshes.emplace_back(static_cast<uint32_t>(indexScratch_.size()), static_cast<uint32_t>(tri.size()));
+        g.submeshes.emplace_back(static_cast<uint32_t>(indexScratch_.size()),
+                                 static_cast<uint32_t>(tri.size()));
         indexScratch_.insert(indexScratch_.end(), tri.begin(), tri.end());
     }
     // Meshes rebuilt every frame (line strips) get buffers meant for it.
     const GLenum usage = ++g.uploads > 1 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), usage);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+                 usage);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(uint32_t)),
                  indexScratch_.data(), usage);
     g.version = mesh.Version();
@@ -207,8 +211,11 @@ void GlRenderer::Draw(const Engine::RenderFrame& frame) {
                 glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 break;
-            case Engine::CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
-            case Engine::CameraClearFlags::Nothing: break;
+            case Engine::CameraClearFlags::Depth:
+                glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                break;
+            case Engine::CameraClearFlags::Nothing:
+                break;
         }
         DrawItems(view, frame);
         DrawOutlines(view, frame);
@@ -340,8 +347,9 @@ std::vector<uint8_t> GlRenderer::ReadBackBuffer(int width, int height) const {
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     std::vector<uint8_t> out(bottomUp.size());
     for (int y = 0; y < height; ++y)
-        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)),
-                    row, out.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+        std::copy_n(
+            bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)),
+            row, out.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
     for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
     return out;
 }

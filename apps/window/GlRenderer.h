@@ -31,8 +31,9 @@ public:
 private:
     struct Program {
         GLuint id = 0;
-        GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, ambient = -1, emission = -1, lit = -1,
-              lightCount = -1, lightDirection = -1, lightColor = -1, center = -1, viewport = -1, width = -1;
+        GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, ambient = -1, emission = -1,
+              lit = -1, lightCount = -1, lightDirection = -1, lightColor = -1, center = -1, viewport = -1,
+              width = -1;
     };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;

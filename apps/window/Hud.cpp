@@ -24,11 +24,13 @@ void FrameRateLabel::Update() {
 
 void HudButtonClick::Awake() {
     tone_ = Engine::AudioClip::Tone("click", 880.0f, 0.06f);
-    if (auto* button = GetGameObject().GetComponent<Engine::Button>()) button->onClick.Add<&HudButtonClick::OnClick>(this);
+    if (auto* button = GetGameObject().GetComponent<Engine::Button>())
+        button->onClick.Add<&HudButtonClick::OnClick>(this);
 }
 
 void HudButtonClick::OnDestroy() {
-    if (auto* button = GetGameObject().GetComponent<Engine::Button>()) button->onClick.Remove<&HudButtonClick::OnClick>(this);
+    if (auto* button = GetGameObject().GetComponent<Engine::Button>())
+        button->onClick.Remove<&HudButtonClick::OnClick>(this);
 }
 
 void HudButtonClick::OnClick() {

@@ -29,8 +29,10 @@ PlaceholderHooks WindowSceneDressing() {
     PlaceholderHooks hooks;
     hooks.object = [](Engine::GameObject& spinner, int index) {
         Engine::Color color = Engine::Color::HSVToRGB(static_cast<float>(index) / 8.0f, 0.65f, 0.95f);
-        Engine::GameObject& cube = AddShape("Cube", Engine::PrimitiveType::Cube, &spinner.GetTransform(), Lit(color));
-        cube.GetTransform().SetLocalPosition({1.2f + 0.45f * static_cast<float>(index), 0.15f * static_cast<float>(index % 3), 0});
+        Engine::GameObject& cube =
+            AddShape("Cube", Engine::PrimitiveType::Cube, &spinner.GetTransform(), Lit(color));
+        cube.GetTransform().SetLocalPosition(
+            {1.2f + 0.45f * static_cast<float>(index), 0.15f * static_cast<float>(index % 3), 0});
         cube.GetTransform().SetLocalScale(Engine::Vector3::One() * 0.6f);
         if (index == 0) cube.AddComponent<Engine::Outline>();
     };
@@ -48,11 +50,13 @@ PlaceholderHooks WindowSceneDressing() {
         sun.GetTransform().SetRotation(Engine::Quaternion::Euler(50, -30, 0));
         Engine::RenderSettings::SetAmbientLight({0.28f, 0.30f, 0.34f, 1.0f});
 
-        Engine::GameObject& ground = AddShape("Ground", Engine::PrimitiveType::Plane, nullptr, Lit({0.45f, 0.40f, 0.34f, 1}));
+        Engine::GameObject& ground =
+            AddShape("Ground", Engine::PrimitiveType::Plane, nullptr, Lit({0.45f, 0.40f, 0.34f, 1}));
         ground.GetTransform().SetPosition({0, -0.6f, 0});
 
         auto& line = Engine::GameObject::Create("Guide Line").AddComponent<Engine::LineRenderer>();
-        auto lineMaterial = std::make_shared<Engine::RenderMaterial>(Engine::RenderShader::Find("Unlit/Color"));
+        auto lineMaterial =
+            std::make_shared<Engine::RenderMaterial>(Engine::RenderShader::Find("Unlit/Color"));
         lineMaterial->SetColor({1.0f, 0.9f, 0.2f, 1.0f});
         line.SetSharedMaterial(std::move(lineMaterial));
         line.SetWidth(0.15f);

@@ -22,6 +22,7 @@ struct WindowMetrics {
 // The control-path name of a key, or an empty view.
 std::string_view KeyName(SDL_Keycode key);
 
-void TranslateEvent(const SDL_Event& e, const WindowMetrics& metrics, FrontEndInput& input, AppNotices& notices);
+void TranslateEvent(const SDL_Event& e, const WindowMetrics& metrics, FrontEndInput& input,
+                    AppNotices& notices);
 
 }  // namespace Delve

@@ -86,12 +86,15 @@ bool TextLayout::LoadFonts(const std::vector<std::filesystem::path>& folders) {
     }
     if (!warned_) {
         warned_ = true;
-        Engine::Log::Warning("text: no {} found (install fonts-dejavu-core); labels are not drawn", kFaceFiles[0]);
+        Engine::Log::Warning("text: no {} found (install fonts-dejavu-core); labels are not drawn",
+                             kFaceFiles[0]);
     }
     return false;
 }
 
-bool TextLayout::HasFont() const { return faces_[0].Loaded(); }
+bool TextLayout::HasFont() const {
+    return faces_[0].Loaded();
+}
 
 int TextLayout::FaceFor(bool bold, bool italic) const {
     const int wanted = (bold ? 1 : 0) + (italic ? 2 : 0);
@@ -109,7 +112,9 @@ TextLayout::Metrics TextLayout::MetricsFor(int face, int pixels) const {
 float TextLayout::Kerning(int face, int pixels, uint32_t a, uint32_t b) const {
     const stbtt_fontinfo& info = faces_[static_cast<std::size_t>(face)].info;
     const float s = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixels));
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b))) * s;
+    return static_cast<float>(
+               stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b))) *
+           s;
 }
 
 void TextLayout::WipeAtlas() {
@@ -149,8 +154,9 @@ const TextLayout::Glyph& TextLayout::GlyphFor(int face, int pixels, uint32_t cod
         if (g.w + kPadding <= kAtlasSize && g.h + kPadding <= kAtlasSize) {
             g.x = shelfX_;
             g.y = shelfY_;
-            stbtt_MakeCodepointBitmap(&info, &atlas_[static_cast<std::size_t>(g.y) * kAtlasSize + static_cast<std::size_t>(g.x)],
-                                      g.w, g.h, kAtlasSize, s, s, cp);
+            stbtt_MakeCodepointBitmap(
+                &info, &atlas_[static_cast<std::size_t>(g.y) * kAtlasSize + static_cast<std::size_t>(g.x)],
+                g.w, g.h, kAtlasSize, s, s, cp);
             shelfX_ += g.w + kPadding;
             shelfHeight_ = std::max(shelfHeight_, g.h);
             g.placed = true;
@@ -161,7 +167,8 @@ const TextLayout::Glyph& TextLayout::GlyphFor(int face, int pixels, uint32_t cod
 }
 
 void TextLayout::Layout(const std::vector<Engine::RichText::Run>& runs, Engine::TextAnchor alignment,
-                        const Engine::Rect& rect, float scale, Engine::Color tint, std::vector<TextVertex>& out) {
+                        const Engine::Rect& rect, float scale, Engine::Color tint,
+                        std::vector<TextVertex>& out) {
     if (!HasFont() || runs.empty() || !(scale > 0.0f)) return;
 
     struct Item {
@@ -214,8 +221,8 @@ void TextLayout::Layout(const std::vector<Engine::RichText::Run>& runs, Engine::
             for (std::size_t k = begin; k <= i; ++k) x += items[k].advance;
         }
     }
-    const int basePixels = std::clamp(static_cast<int>(std::round(static_cast<float>(runs.front().size) * scale)), 1,
-                                      kMaxPixelSize);
+    const int basePixels = std::clamp(
+        static_cast<int>(std::round(static_cast<float>(runs.front().size) * scale)), 1, kMaxPixelSize);
     float total = 0;
     for (Line& line : lines) {
         std::size_t last = line.end;
@@ -240,7 +247,9 @@ void TextLayout::Layout(const std::vector<Engine::RichText::Run>& runs, Engine::
     const uint64_t generation = generation_;
     for (const Line& line : lines) {
         const float baseline = std::round(top - line.ascent);
-        float pen = column == 0 ? rect.XMin() : column == 1 ? rect.Center().x - line.width * 0.5f : rect.XMax() - line.width;
+        float pen = column == 0   ? rect.XMin()
+                    : column == 1 ? rect.Center().x - line.width * 0.5f
+                                  : rect.XMax() - line.width;
         pen = std::round(pen);
         for (std::size_t k = line.begin; k < line.end; ++k) {
             const Item& it = items[k];
@@ -252,8 +261,10 @@ void TextLayout::Layout(const std::vector<Engine::RichText::Run>& runs, Engine::
                 const float upper = baseline - static_cast<float>(g.yoff);
                 const float lower = upper - static_cast<float>(g.h);
                 const float slant = it.fakeItalic ? kFakeItalicSlant : 0.0f;
-                const float u0 = static_cast<float>(g.x) / kAtlasSize, u1 = static_cast<float>(g.x + g.w) / kAtlasSize;
-                const float v0 = static_cast<float>(g.y) / kAtlasSize, v1 = static_cast<float>(g.y + g.h) / kAtlasSize;
+                const float u0 = static_cast<float>(g.x) / kAtlasSize,
+                            u1 = static_cast<float>(g.x + g.w) / kAtlasSize;
+                const float v0 = static_cast<float>(g.y) / kAtlasSize,
+                            v1 = static_cast<float>(g.y + g.h) / kAtlasSize;
                 for (int copy = 0; copy < (it.fakeBold ? 2 : 1); ++copy) {  // fake bold: twice, a pixel apart
                     const float dx = static_cast<float>(copy);
                     out.push_back({{left + dx + slant * (upper - baseline), upper}, {u0, v0}, it.color});

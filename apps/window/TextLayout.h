@@ -43,8 +43,8 @@ public:
     // the runs laid out in `rect` (screen pixels): lines broken at '\n' and wrapped at spaces to the
     // rect's width, placed by the alignment. Run sizes are canvas units; `scale` is pixels per unit.
     // `tint` multiplies every run's colour.
-    void Layout(const std::vector<Engine::RichText::Run>& runs, Engine::TextAnchor alignment, const Engine::Rect& rect,
-                float scale, Engine::Color tint, std::vector<TextVertex>& out);
+    void Layout(const std::vector<Engine::RichText::Run>& runs, Engine::TextAnchor alignment,
+                const Engine::Rect& rect, float scale, Engine::Color tint, std::vector<TextVertex>& out);
 
     // The atlas: one coverage byte per texel, row 0 first. It is wiped when full (Generation moves on;
     // quads laid out before that point at glyphs that are gone and must be laid out again).

@@ -84,7 +84,8 @@ bool UiRenderer::Init(bool es, std::string& error) {
     std::size_t offset = 0;
     for (GLuint a = 0; a < 3; ++a) {
         glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset * sizeof(float)));
         offset += static_cast<std::size_t>(sizes[a]);
     }
     glBindVertexArray(0);
@@ -103,7 +104,8 @@ GLuint UiRenderer::TextureFor(const Engine::UiDrawItem& item) {
     slot.source = texture;
     const auto& pixels = texture->Pixels();
     const bool whole = texture->Width() > 0 && texture->Height() > 0 &&
-                       pixels.size() == static_cast<std::size_t>(texture->Width()) * static_cast<std::size_t>(texture->Height()) * 4;
+                       pixels.size() == static_cast<std::size_t>(texture->Width()) *
+                                            static_cast<std::size_t>(texture->Height()) * 4;
     if (!whole) {
         Engine::Log::Warning("ui: texture \"{}\" has no pixels of its size; drawn white", texture->Name());
         static const uint8_t kWhite[4] = {255, 255, 255, 255};
@@ -145,10 +147,12 @@ void UiRenderer::Build(const Engine::UiDrawList& list) {
             }
             const float scale = std::abs(label->GetTransform().LossyScale().y);
             glyphs_.clear();
-            text_.Layout(label->Runs(), label->Alignment(), Engine::Rect::MinMaxRect(x0, y0, x1, y1), scale, item.color, glyphs_);
+            text_.Layout(label->Runs(), label->Alignment(), Engine::Rect::MinMaxRect(x0, y0, x1, y1), scale,
+                         item.color, glyphs_);
             for (std::size_t g = 0; g + 3 < glyphs_.size(); g += 4) {
                 const auto base = static_cast<uint32_t>(vertices_.size() / kFloatsPerVertex);
-                for (std::size_t k = 0; k < 4; ++k) AddVertex(glyphs_[g + k].position, glyphs_[g + k].uv, glyphs_[g + k].color);
+                for (std::size_t k = 0; k < 4; ++k)
+                    AddVertex(glyphs_[g + k].position, glyphs_[g + k].uv, glyphs_[g + k].color);
                 indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
             }
             AddBatch(atlas_, true, firstIndex);
@@ -159,12 +163,15 @@ void UiRenderer::Build(const Engine::UiDrawList& list) {
         const auto base = static_cast<uint32_t>(vertices_.size() / kFloatsPerVertex);
         for (uint32_t v = 0; v < item.vertexCount; ++v) {
             const Engine::UIVertex& vert = list.vertices[item.firstVertex + v];
-            AddVertex({vert.position.x, vert.position.y}, {vert.uv0.x, vert.uv0.y}, Engine::Color(vert.color) * item.color);
+            AddVertex({vert.position.x, vert.position.y}, {vert.uv0.x, vert.uv0.y},
+                      Engine::Color(vert.color) * item.color);
         }
-        // Whole triangles only; the draw walk never names a vertex outside the item, a stray one would read past.
+        // Whole triangles only; the draw walk never names a vertex outside the item, a stray one would read
+        // past.
         for (uint32_t i = 0; i + 2 < item.indexCount; i += 3) {
             const uint32_t* tri = &list.indices[item.firstIndex + i];
-            if (tri[0] >= item.vertexCount || tri[1] >= item.vertexCount || tri[2] >= item.vertexCount) continue;
+            if (tri[0] >= item.vertexCount || tri[1] >= item.vertexCount || tri[2] >= item.vertexCount)
+                continue;
             indices_.insert(indices_.end(), {base + tri[0], base + tri[1], base + tri[2]});
         }
         AddBatch(texture, false, firstIndex);
@@ -173,7 +180,9 @@ void UiRenderer::Build(const Engine::UiDrawList& list) {
 
 void UiRenderer::Draw(const Engine::UiDrawList& list, int width, int height) {
     if (!program_) return;
-    if (!atlas_) atlas_ = MakeTexture(GL_R8, GL_RED, TextLayout::kAtlasSize, TextLayout::kAtlasSize, text_.Atlas().data());
+    if (!atlas_)
+        atlas_ =
+            MakeTexture(GL_R8, GL_RED, TextLayout::kAtlasSize, TextLayout::kAtlasSize, text_.Atlas().data());
 
     // A wiped atlas leaves earlier quads pointing at glyphs that are gone: lay the frame out once more.
     const uint64_t generation = text_.Generation();
@@ -192,8 +201,8 @@ void UiRenderer::Draw(const Engine::UiDrawList& list, int width, int height) {
     if (text_.TakeAtlasChanged()) {
         glBindTexture(GL_TEXTURE_2D, atlas_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, TextLayout::kAtlasSize, TextLayout::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     text_.Atlas().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, TextLayout::kAtlasSize, TextLayout::kAtlasSize, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, text_.Atlas().data());
     }
     if (batches_.empty()) return;
 
@@ -210,14 +219,16 @@ void UiRenderer::Draw(const Engine::UiDrawList& list, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                  GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
+                 indices_.data(), GL_STREAM_DRAW);
     for (const Batch& b : batches_) {
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glUniform1i(coverage_, b.coverage ? 1 : 0);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(uint32_t)));
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

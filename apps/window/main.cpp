@@ -7,8 +7,8 @@
 // --frames stops after N frames; with --screenshot the N-th frame's back buffer is written as PNG, and the
 // frames run on a fixed 1/60 s clock so the picture is the same on every run.
 #include <charconv>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -51,7 +51,8 @@ bool ParseNumber(std::string_view text, auto& out) {
 
 int Usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s [--scene INDEX] [--seed S] [--width W] [--height H] [--frames N] [--screenshot FILE.png]\n",
+                 "usage: %s [--scene INDEX] [--seed S] [--width W] [--height H] [--frames N] [--screenshot "
+                 "FILE.png]\n",
                  self);
     return 2;
 }
@@ -131,10 +132,12 @@ struct Window {
         const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         // Desktop core profile first; OpenGL ES 3.0 where that is all there is.
         for (bool tryEs : {false, true}) {
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, tryEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                                tryEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, tryEs ? 0 : 3);
-            window = SDL_CreateWindow("Delve", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.width, opt.height, flags);
+            window = SDL_CreateWindow("Delve", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt.width,
+                                      opt.height, flags);
             if (window) context = SDL_GL_CreateContext(window);
             if (context) {
                 es = tryEs;

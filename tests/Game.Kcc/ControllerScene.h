@@ -90,7 +90,8 @@ protected:
         return c;
     }
     // A character standing on the floor after its first steps.
-    Character Stand(Vector3 position = {0, 0, 0}, std::shared_ptr<const KccControllerConfig> config = Config()) {
+    Character Stand(Vector3 position = {0, 0, 0},
+                    std::shared_ptr<const KccControllerConfig> config = Config()) {
         Character c = Spawn(position + Vector3(0, 0.01f, 0), std::move(config));
         Step(3);
         EXPECT_EQ(c.Current(), State::Ground);

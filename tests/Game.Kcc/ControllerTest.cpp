@@ -62,8 +62,9 @@ TEST(ControllerConfig, ReadsItsKeysAndKeepsDefaultsForTheRest) {
 }
 
 TEST(ControllerConfig, AWrongValueNamesItsKeyAndChangesNothing) {
-    for (const char* text : {R"({"_jumpSpeed": 8, "_jumpMultipleCount": 1.5})", R"({"_jumpSpeed": 8, "_airDrag": "x"})",
-                             R"({"_jumpSpeed": 8, "_orientationBonusMethod": "Sideways"})"}) {
+    for (const char* text :
+         {R"({"_jumpSpeed": 8, "_jumpMultipleCount": 1.5})", R"({"_jumpSpeed": 8, "_airDrag": "x"})",
+          R"({"_jumpSpeed": 8, "_orientationBonusMethod": "Sideways"})"}) {
         KccControllerConfig config;
         try {
             Json::parse(text).get_to(config);
@@ -142,8 +143,9 @@ TEST_F(Walking, TheUpDirectionTurnsAsTheAssetSays) {
         Vector3 up;    // where the character's up ends
     };
     const Vector3 slopeNormal = Quaternion::Euler(0, 0, 20) * Vector3::Up();
-    for (Case k : {Case{"TowardsGroundSlopeAndGravity", true, slopeNormal}, Case{"TowardsGravity", true, Vector3::Up()},
-                   Case{"None", true, Vector3::Up()}, Case{"TowardsGroundSlopeAndGravity", false, {1, 0, 0}},
+    for (Case k : {Case{"TowardsGroundSlopeAndGravity", true, slopeNormal},
+                   Case{"TowardsGravity", true, Vector3::Up()}, Case{"None", true, Vector3::Up()},
+                   Case{"TowardsGroundSlopeAndGravity", false, {1, 0, 0}},
                    Case{"TowardsGravity", false, {1, 0, 0}}, Case{"None", false, Vector3::Up()}}) {
         Fresh();
         Json values{{"_orientationBonusMethod", k.method}};

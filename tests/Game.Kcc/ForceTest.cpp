@@ -28,9 +28,12 @@ class Recorder final : public Engine::Behaviour, public IKccControllerCollidable
 public:
     Recorder(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
     void CollisionEntered(KccController&, const Engine::Collision& collision) override {
-        log_.push_back(name_ + " collision entered, " + std::to_string(collision.ContactCount() > 0) + " contacts");
+        log_.push_back(name_ + " collision entered, " + std::to_string(collision.ContactCount() > 0) +
+                       " contacts");
     }
-    void CollisionExited(KccController&, const Engine::Collision&) override { log_.push_back(name_ + " collision exited"); }
+    void CollisionExited(KccController&, const Engine::Collision&) override {
+        log_.push_back(name_ + " collision exited");
+    }
     void TriggerEntered(KccController&) override { log_.push_back(name_ + " trigger entered"); }
     void TriggerExited(KccController&) override { log_.push_back(name_ + " trigger exited"); }
 
@@ -48,7 +51,8 @@ TEST_F(Relay, TouchesReachTheFirstCollidableOfTheOtherObject) {
         std::vector<std::string> log;
         Floor();
         Character c = Stand();
-        Engine::BoxCollider& box = trigger ? Box({0, 1, 0}, {1, 1, 1}, "area") : Box({1.01f, 1, 0}, {1, 2, 1}, "wall");
+        Engine::BoxCollider& box =
+            trigger ? Box({0, 1, 0}, {1, 1, 1}, "area") : Box({1.01f, 1, 0}, {1, 2, 1}, "wall");
         box.SetIsTrigger(trigger);
         box.GetGameObject().AddComponent<Recorder>(log, "first");
         box.GetGameObject().AddComponent<Recorder>(log, "second");
@@ -58,7 +62,8 @@ TEST_F(Relay, TouchesReachTheFirstCollidableOfTheOtherObject) {
         if (trigger)
             EXPECT_EQ(log, (std::vector<std::string>{"first trigger entered", "first trigger exited"}));
         else
-            EXPECT_EQ(log, (std::vector<std::string>{"first collision entered, 1 contacts", "first collision exited"}));
+            EXPECT_EQ(log, (std::vector<std::string>{"first collision entered, 1 contacts",
+                                                     "first collision exited"}));
     }
 }
 
@@ -122,14 +127,30 @@ TEST_F(ForceColliders, GiveOnePushAlongTheirDirection) {
         float yaw;
         Vector3 direction;
     };
-    for (Case k : {Case{"directional", Behaviour::Directional, {0, 1, 0}, {3, 3, 3}, true, 90, {1, 0, 0}},
-                   Case{"from the centre", Behaviour::FromCenter, {-1, 1.01f, 0}, {4, 4, 4}, true, 0, {1, 0, 0}},
-                   Case{"contact normal by contact", Behaviour::ContactNormal, {1.01f, 1, 0}, {1, 2, 1}, false, 0,
-                        {-1, 0, 0}},
-                   Case{"contact normal by ray", Behaviour::ContactNormal, {0, 0.3f, 0}, {2, 0.6f, 2}, true, 0,
-                        {0, 1, 0}},
-                   Case{"contact normal from inside", Behaviour::ContactNormal, {-1, 1.01f, 0}, {4, 4, 4}, true, 0,
-                        {1, 0, 0}}}) {
+    for (Case k :
+         {Case{"directional", Behaviour::Directional, {0, 1, 0}, {3, 3, 3}, true, 90, {1, 0, 0}},
+          Case{"from the centre", Behaviour::FromCenter, {-1, 1.01f, 0}, {4, 4, 4}, true, 0, {1, 0, 0}},
+          Case{"contact normal by contact",
+               Behaviour::ContactNormal,
+               {1.01f, 1, 0},
+               {1, 2, 1},
+               false,
+               0,
+               {-1, 0, 0}},
+          Case{"contact normal by ray",
+               Behaviour::ContactNormal,
+               {0, 0.3f, 0},
+               {2, 0.6f, 2},
+               true,
+               0,
+               {0, 1, 0}},
+          Case{"contact normal from inside",
+               Behaviour::ContactNormal,
+               {-1, 1.01f, 0},
+               {4, 4, 4},
+               true,
+               0,
+               {1, 0, 0}}}) {
         Fresh();
         Floor();
         Character c = Stand();
@@ -159,7 +180,8 @@ TEST_F(ForceColliders, TheOffsetTurnsThePushAndNoDirectionGivesNoPush) {
     Character still = Stand();
     auto& centred = Box(still.motor->Capsule->Bounds().center, {3, 3, 3}, "centred");
     centred.SetIsTrigger(true);
-    auto& none = centred.GetGameObject().AddComponent<KccForceCollider>(10.0f, Vector3(), Behaviour::ContactNormal);
+    auto& none =
+        centred.GetGameObject().AddComponent<KccForceCollider>(10.0f, Vector3(), Behaviour::ContactNormal);
     EXPECT_EQ(none.PushDirection(*still.controller, nullptr), Vector3::Zero());
     Step(5);
     EXPECT_EQ(still.Current(), State::Ground);
@@ -189,7 +211,9 @@ TEST_F(Belts, CarryAnIdleCharacterStandingOnThem) {
 TEST_F(Belts, LeaveAloneCharactersNotStandingOnThem) {
     Floor();
     // Touching the belt's side from the floor beside it.
-    auto& side = Box({1.51f, 0.6f, 0}, {2, 1.2f, 2}, "belt").GetGameObject().AddComponent<KccPlatformConveyorBelt>(2.0f);
+    auto& side = Box({1.51f, 0.6f, 0}, {2, 1.2f, 2}, "belt")
+                     .GetGameObject()
+                     .AddComponent<KccPlatformConveyorBelt>(2.0f);
     Character c = Stand();
     Step(20);
     EXPECT_EQ(side.Controllers().size(), 1u);

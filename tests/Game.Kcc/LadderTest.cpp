@@ -15,8 +15,8 @@ constexpr int kLadderLayer = 9;
 
 class Ladders : public ControllerScene {
 protected:
-    // A ladder of `height` whose origin stands at `base`, its face (toward -z) at z = base.z - 0.1. The box may
-    // start above the origin (`boxBottom`) and need not carry a ladder.
+    // A ladder of `height` whose origin stands at `base`, its face (toward -z) at z = base.z - 0.1. The box
+    // may start above the origin (`boxBottom`) and need not carry a ladder.
     Engine::GameObject& Ladder(Vector3 base, float height = 5, float boxBottom = 0, bool climbable = true) {
         Engine::GameObject& go = Engine::GameObject::Create("ladder");
         go.SetLayer(kLadderLayer);
@@ -34,7 +34,8 @@ protected:
     static std::vector<State>& Record(Character& c) {
         auto* log = new std::vector<State>();
         logs_.emplace_back(log);
-        c.controller->StateMachine().EventStateChanged.Add(log, [log](auto& m) { log->push_back(m.CurrentState()); });
+        c.controller->StateMachine().EventStateChanged.Add(
+            log, [log](auto& m) { log->push_back(m.CurrentState()); });
         return *log;
     }
     // A character on the floor that has climbed a while up the standard ladder in front of it.
@@ -127,9 +128,10 @@ TEST_F(Ladders, AClimbStartsOnlyWhenPushingTowardALadder) {
         bool climbable;
         bool climbs;
     };
-    for (Case k : {Case{"straight in", 0, 0, true, true}, Case{"at 80 degrees", 80, 0, true, true},
-                   Case{"at 95 degrees", 95, 0, true, false}, Case{"standing still", NAN, 0, true, false},
-                   Case{"lower part missing", 0, 1.2f, true, true}, Case{"a plain wall", 0, 0, false, false}}) {
+    for (Case k :
+         {Case{"straight in", 0, 0, true, true}, Case{"at 80 degrees", 80, 0, true, true},
+          Case{"at 95 degrees", 95, 0, true, false}, Case{"standing still", NAN, 0, true, false},
+          Case{"lower part missing", 0, 1.2f, true, true}, Case{"a plain wall", 0, 0, false, false}}) {
         Fresh();
         Floor();
         Ladder({0, 0, 0.65f}, 5, k.boxBottom, k.climbable);

@@ -18,8 +18,8 @@ using Game::Kcc::KccPlatformAnimator;
 using Ketterbol::AnimationSequencer::AnimationSequence;
 using Ketterbol::Kcc::KccMover;
 
-// Lifts its object at 1 unit per second of animation time. Its own frame update would advance it too, which is
-// why the driver turns it off.
+// Lifts its object at 1 unit per second of animation time. Its own frame update would advance it too, which
+// is why the driver turns it off.
 class Lift final : public Engine::Behaviour, public Game::Kcc::IAnimationController {
 public:
     float time = 0;
@@ -51,15 +51,14 @@ protected:
     // Moves the platform 4 units along +x over 2 s, then back, for ever, advanced only by hand.
     Engine::GameObject& SequencePlatform() {
         Engine::GameObject& go = Platform();
-        go.AddComponent<AnimationSequence>().LoadFromJson(
-            {{"_updateType", "Manual"},
-             {"_loopCount", -1},
-             {"_loopType", "Yoyo"},
-             {"_steps",
-              {{{"type", "AnimationSequenceStepTransformMove"},
-                {"_value", {{"x", 4}, {"y", 0}, {"z", 0}}},
-                {"_duration", 2},
-                {"_relative", true}}}}});
+        go.AddComponent<AnimationSequence>().LoadFromJson({{"_updateType", "Manual"},
+                                                           {"_loopCount", -1},
+                                                           {"_loopType", "Yoyo"},
+                                                           {"_steps",
+                                                            {{{"type", "AnimationSequenceStepTransformMove"},
+                                                              {"_value", {{"x", 4}, {"y", 0}, {"z", 0}}},
+                                                              {"_duration", 2},
+                                                              {"_relative", true}}}}});
         go.AddComponent<KccPlatformAnimationSequence>();
         go.SetActive(true);
         return go;

@@ -43,8 +43,7 @@ namespace {
 
 class AdsGlueTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         clean_.emplace("ads-glue");
         runtime_ = &clean_->Runtime();
 
@@ -72,25 +71,23 @@ protected:
         // impression's revenue report takes it.
         network_->delivery = TorvelSdk::FakeAdNetwork::Delivery::NextFrame;
         kit.platform.adNetwork = network_;
-        previousToast_ = AdsHelper::SetToastHandler([this](std::string_view text) { toasts_.emplace_back(text); });
+        previousToast_ =
+            AdsHelper::SetToastHandler([this](std::string_view text) { toasts_.emplace_back(text); });
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         AdsHelper::SetToastHandler(previousToast_);
         runtime_ = nullptr;
         clean_.reset();
     }
 
-    void StartAds()
-    {
+    void StartAds() {
         Kit::InitAds();
         runtime_->RunFrames(4, 0.25);
     }
 
     // The queued reports' "<name>?<query>", in order.
-    std::vector<std::string> Queued() const
-    {
+    std::vector<std::string> Queued() const {
         std::vector<std::string> out;
         for (const TorvelSdk::UrlEntry& entry : TorvelSdk::TorvelLog::Instance()->PendingRequests()) {
             const std::string& url = entry.url;
@@ -103,7 +100,8 @@ protected:
 
     std::optional<TestSupport::CleanKit> clean_;
     Engine::Runtime* runtime_ = nullptr;
-    std::shared_ptr<TorvelSdk::FakeAnalyticsService> analytics_ = std::make_shared<TorvelSdk::FakeAnalyticsService>();
+    std::shared_ptr<TorvelSdk::FakeAnalyticsService> analytics_ =
+        std::make_shared<TorvelSdk::FakeAnalyticsService>();
     std::shared_ptr<TorvelSdk::FakeAdNetwork> network_ = std::make_shared<TorvelSdk::FakeAdNetwork>();
     AdsHelper::ToastHandler previousToast_;
     std::vector<std::string> toasts_;
@@ -133,8 +131,7 @@ const PlacementCase kPlacements[] = {
 
 }  // namespace
 
-TEST_F(AdsGlueTest, EveryPlacementReachesTheKitLowerCasedAsInterstitialAndAsSpelledAsRewarded)
-{
+TEST_F(AdsGlueTest, EveryPlacementReachesTheKitLowerCasedAsInterstitialAndAsSpelledAsRewarded) {
     StartAds();
     for (const PlacementCase& c : kPlacements) {
         SCOPED_TRACE(c.rewarded);
@@ -162,8 +159,7 @@ TEST_F(AdsGlueTest, EveryPlacementReachesTheKitLowerCasedAsInterstitialAndAsSpel
     EXPECT_EQ(Game::InterstitialText(static_cast<AdsPlacement>(-1)), "-1");
 }
 
-TEST_F(AdsGlueTest, RewardedWithNothingLoadedShowsOneToastAndRefusesTheRewardOnce)
-{
+TEST_F(AdsGlueTest, RewardedWithNothingLoadedShowsOneToastAndRefusesTheRewardOnce) {
     network_->SetFill(AdFormat::Rewarded, false);
     StartAds();
     const std::vector<std::string> queuedBefore = Queued();
@@ -186,26 +182,25 @@ TEST_F(AdsGlueTest, RewardedWithNothingLoadedShowsOneToastAndRefusesTheRewardOnc
     EXPECT_EQ(network_->loads.size(), loadsBefore);
 }
 
-TEST_F(AdsGlueTest, DefaultToastIsLogged)
-{
+TEST_F(AdsGlueTest, DefaultToastIsLogged) {
     AdsHelper::SetToastHandler({});
     Engine::Log::Capture capture;
     AdsHelper::ShowRewarded({}, AdsPlacement::More_Coin);  // no ad manager at all
     EXPECT_TRUE(capture.Contains(AdsHelper::kNoAdsText));
 }
 
-TEST_F(AdsGlueTest, TheFiveEventsCarryTheirNameAndOneIntegerParameter)
-{
+TEST_F(AdsGlueTest, TheFiveEventsCarryTheirNameAndOneIntegerParameter) {
     Game::LogHelper::LogTutorialStart(1);
     Game::LogHelper::LogTutorialDone(7);
     Game::LogHelper::LogRebirthSuccess(2);
     Game::LogHelper::LogBestMineLevelEnter(5);
     Game::LogHelper::LogBestPickaxeBuy(-3);
-    EXPECT_THAT(Queued(), ::testing::ElementsAre("log_evt?step=_i1&eventName=tutorial_start",
-                                                 "log_evt?step=_i7&eventName=tutorial_done",
-                                                 "log_evt?rebirth_level=_i2&eventName=rebirth_success",
-                                                 "log_evt?mine_level_index=_i5&eventName=best_mine_level_reach",
-                                                 "log_evt?pickaxe_index=_i-3&eventName=best_pickaxe_buy"));
+    EXPECT_THAT(Queued(),
+                ::testing::ElementsAre("log_evt?step=_i1&eventName=tutorial_start",
+                                       "log_evt?step=_i7&eventName=tutorial_done",
+                                       "log_evt?rebirth_level=_i2&eventName=rebirth_success",
+                                       "log_evt?mine_level_index=_i5&eventName=best_mine_level_reach",
+                                       "log_evt?pickaxe_index=_i-3&eventName=best_pickaxe_buy"));
 }
 
 // ---- the ads-break page before an interstitial
@@ -214,8 +209,7 @@ namespace {
 
 class AdsBreakTest : public AdsGlueTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         AdsGlueTest::SetUp();
         Engine::TemplateRegistry::Register("AdsBreakGlueTest", [](Engine::GameObject& root) {
             root.SetName("AdsBreak");
@@ -224,18 +218,17 @@ protected:
         auto prefabs = std::make_shared<Game::FactoryPrefab>();
         prefabs->adsBreakPopup_ = "AdsBreakGlueTest";
         Game::FactoryPrefab::SetInstanceForTests(prefabs);
-        container_ = &Engine::GameObject::Create("Pages").AddComponent<Ketterbol::Gui::GuiNavPageContainer>(0);
+        container_ =
+            &Engine::GameObject::Create("Pages").AddComponent<Ketterbol::Gui::GuiNavPageContainer>(0);
         TorvelSdk::RemoteConfig::CONFIG().adsBreakEnable = true;
         StartAds();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Game::FactoryPrefab::SetInstanceForTests(nullptr);
         AdsGlueTest::TearDown();
     }
     std::size_t Pages() const { return container_->Pages().size(); }
-    std::size_t InterstitialShows() const
-    {
+    std::size_t InterstitialShows() const {
         std::size_t n = 0;
         for (const auto& show : network_->shows) n += show.format == AdFormat::Interstitial ? 1 : 0;
         return n;
@@ -246,8 +239,7 @@ protected:
 
 }  // namespace
 
-TEST_F(AdsBreakTest, PageStaysTwoSecondsThenClosesAndTheInterstitialShowsEvenWithTheClockStopped)
-{
+TEST_F(AdsBreakTest, PageStaysTwoSecondsThenClosesAndTheInterstitialShowsEvenWithTheClockStopped) {
     for (const float timeScale : {1.0f, 0.0f}) {
         SCOPED_TRACE(timeScale);
         Engine::Time::SetTimeScale(timeScale);
@@ -265,8 +257,7 @@ TEST_F(AdsBreakTest, PageStaysTwoSecondsThenClosesAndTheInterstitialShowsEvenWit
     }
 }
 
-TEST_F(AdsBreakTest, RefusedGatesShowNoPageAndNoAdAndASwitchedOffBreakShowsTheAdAtOnce)
-{
+TEST_F(AdsBreakTest, RefusedGatesShowNoPageAndNoAdAndASwitchedOffBreakShowsTheAdAtOnce) {
     Kit::SetRemoveAds(true);
     AdsHelper::ShowInterstitialBreak(AdsPlacement::Mine_Level_Enter);
     runtime_->RunFrames(12, 0.25);

@@ -17,8 +17,7 @@ using namespace Game;
 
 namespace {
 
-TEST(RarityType, NamesAndJson)
-{
+TEST(RarityType, NamesAndJson) {
     for (int i = 0; i < kRarityCount; ++i) {
         const auto r = static_cast<RarityType>(i);
         EXPECT_EQ(RarityFromString(ToString(r)), r);
@@ -32,8 +31,7 @@ TEST(RarityType, NamesAndJson)
     EXPECT_THROW(nlohmann::json(11).get<RarityType>(), std::invalid_argument);
 }
 
-TEST(FactoryConfig, RarityColoursAndEffects)
-{
+TEST(FactoryConfig, RarityColoursAndEffects) {
     FactoryConfig config;
     config.commonColor_ = {0.1f, 0.1f, 0.1f, 1.0f};
     config.celestialColor_ = {0.9f, 0.8f, 1.0f, 1.0f};
@@ -52,13 +50,13 @@ TEST(FactoryConfig, RarityColoursAndEffects)
     config.vfxSecret_ = "s";
     for (int i = 0; i < kRarityCount; ++i) {
         const auto want = std::string(1, "curelmsssss"[i]);
-        EXPECT_EQ(config.GetVfxRarity(static_cast<RarityType>(i)), want) << ToString(static_cast<RarityType>(i));
+        EXPECT_EQ(config.GetVfxRarity(static_cast<RarityType>(i)), want)
+            << ToString(static_cast<RarityType>(i));
     }
     EXPECT_EQ(config.GetVfxRarity(static_cast<RarityType>(42)), "s");
 }
 
-TEST(SettingsJson, MissingKeysKeepClassDefaults)
-{
+TEST(SettingsJson, MissingKeysKeepClassDefaults) {
     const auto config = nlohmann::json::parse(R"({"_hpMineStart": 30})").get<FactoryConfig>();
     EXPECT_EQ(config.hpMineStart_, 30.0);
     EXPECT_EQ(config.hpMineGrowth_, 7.5f);
@@ -70,7 +68,8 @@ TEST(SettingsJson, MissingKeysKeepClassDefaults)
     EXPECT_EQ(config.upgradeBagSpeedGrowth_, 3.5f);
     EXPECT_EQ(config.controlLookSensity_, 0.06f);
 
-    const auto items = nlohmann::json::parse(R"({"_itemConfigs": [{"itemName": "Pebble"}]})").get<FactoryItem>();
+    const auto items =
+        nlohmann::json::parse(R"({"_itemConfigs": [{"itemName": "Pebble"}]})").get<FactoryItem>();
     ASSERT_EQ(items.itemConfigs_.size(), 1u);
     EXPECT_EQ(items.itemConfigs_[0].tier, 1.0f);
     EXPECT_EQ(items.itemConfigs_[0].rarityType, RarityType::Common);
@@ -82,15 +81,16 @@ TEST(SettingsJson, MissingKeysKeepClassDefaults)
     EXPECT_EQ(characters.scaleJumpMin_, 0.5f);
 }
 
-TEST(SettingsJson, ErrorsNameTheKeyPath)
-{
+TEST(SettingsJson, ErrorsNameTheKeyPath) {
     struct Bad {
         const char* json;
         const char* message;
     };
     const Bad cases[] = {
-        {R"({"_itemConfigs": [{}, {"tier": "high"}]})", "_itemConfigs[1].tier: expected a number, found string"},
-        {R"({"_itemConfigs": [{"rarityType": "Shiny"}]})", "_itemConfigs[0].rarityType: unknown rarity \"Shiny\""},
+        {R"({"_itemConfigs": [{}, {"tier": "high"}]})",
+         "_itemConfigs[1].tier: expected a number, found string"},
+        {R"({"_itemConfigs": [{"rarityType": "Shiny"}]})",
+         "_itemConfigs[0].rarityType: unknown rarity \"Shiny\""},
         {R"({"_itemConfigs": [{"mineLevel": 1.5}]})", "_itemConfigs[0].mineLevel: expected a whole number"},
         {R"({"_itemConfigs": {"itemName": "Pebble"}})", "_itemConfigs: expected a list, found object"},
         {R"({"_itemConfigs": [{"itemName": 3}]})", "_itemConfigs[0].itemName: expected a text, found number"},
@@ -111,8 +111,7 @@ TEST(SettingsJson, ErrorsNameTheKeyPath)
     }
 }
 
-TEST(SettingsJson, WritesWhatItReads)
-{
+TEST(SettingsJson, WritesWhatItReads) {
     FactoryWeapon weapons;
     weapons.weaponConfigs_ = {GameTest::Weapon("Wood")};
     weapons.weaponConfigs_[0].rarityType = RarityType::OG;
@@ -126,10 +125,10 @@ TEST(SettingsJson, WritesWhatItReads)
 
 using Lookups = GameTest::RecordsTest;
 
-TEST_F(Lookups, NamesFindTheFirstMatch)
-{
+TEST_F(Lookups, NamesFindTheFirstMatch) {
     auto items = std::make_shared<FactoryItem>();
-    items->itemConfigs_ = {GameTest::Item("Pebble", 1), GameTest::Item("Pebble", 2), GameTest::Item("Ore", 0)};
+    items->itemConfigs_ = {GameTest::Item("Pebble", 1), GameTest::Item("Pebble", 2),
+                           GameTest::Item("Ore", 0)};
     FactoryItem::SetInstanceForTests(items);
     EXPECT_EQ(FactoryItem::GetItem("Pebble"), &items->itemConfigs_[0]);
     EXPECT_EQ(FactoryItem::GetItemIndex("Ore"), 2);
@@ -145,16 +144,14 @@ TEST_F(Lookups, NamesFindTheFirstMatch)
     EXPECT_EQ(FactoryCharacter::GetSkin("B"), nullptr);
 }
 
-TEST_F(Lookups, ListPositionDrivesStrengthAndPrices)
-{
+TEST_F(Lookups, ListPositionDrivesStrengthAndPrices) {
     EXPECT_EQ(FactoryWeapon::GetStrengthPerDig("Stone"), Formulas::StrengthPerDig(1));
     EXPECT_EQ(FactoryWeapon::GetPriceWeapon("Wood"), 0.0);
     EXPECT_EQ(FactoryWeapon::GetPriceWeapon("Stone"), 25.0);
     EXPECT_EQ(FactoryWeapon::GetPriceAura("Halo"), 7000.0);
 }
 
-TEST_F(Lookups, LowestLockedPriceFollowsListOrder)
-{
+TEST_F(Lookups, LowestLockedPriceFollowsListOrder) {
     DataWeapon::GetWeapon("Iron").Unlock();  // Wood is unlocked by the first run, Stone stays locked
     EXPECT_EQ(FactoryWeapon::GetPriceWeaponLowLocked(), Formulas::WeaponPrice(1));
     DataWeapon::GetWeapon("Stone").Unlock();
@@ -165,8 +162,7 @@ TEST_F(Lookups, LowestLockedPriceFollowsListOrder)
     EXPECT_EQ(FactoryWeapon::GetPriceAuraLowLocked(), 7000.0);
 }
 
-TEST_F(Lookups, LowestLockedPriceAddsMissingEntries)
-{
+TEST_F(Lookups, LowestLockedPriceAddsMissingEntries) {
     auto weapons = std::make_shared<FactoryWeapon>(FactoryWeapon::Current());
     weapons->weaponConfigs_.push_back(GameTest::Weapon("Gold"));
     DataWeapon::GetWeapon("Stone").Unlock();
@@ -176,8 +172,7 @@ TEST_F(Lookups, LowestLockedPriceAddsMissingEntries)
     EXPECT_NE(DataWeapon::Instance().Weapon("Gold"), nullptr);
 }
 
-TEST_F(Lookups, HighestUnlockedItemValue)
-{
+TEST_F(Lookups, HighestUnlockedItemValue) {
     EXPECT_EQ(FactoryItem::GetHighestPriceUnlocked(), 0.0);
     DataItem::GetItem("Garnet").Unlock();
     EXPECT_EQ(FactoryItem::GetHighestPriceUnlocked(), Formulas::ItemCoin(2, 2.5f));
@@ -187,8 +182,7 @@ TEST_F(Lookups, HighestUnlockedItemValue)
     EXPECT_EQ(FactoryItem::GetHighestPriceUnlocked(), Formulas::ItemCoin(3, 4.0f));
 }
 
-TEST_F(Lookups, PlayerSkinFallsBackToTheFirst)
-{
+TEST_F(Lookups, PlayerSkinFallsBackToTheFirst) {
     EXPECT_EQ(FactoryCharacter::GetPlayerSkin()->name, "SkinA");
     DataCharacterSkin::SetPlayer("SkinC");
     EXPECT_EQ(FactoryCharacter::GetPlayerSkin()->name, "SkinC");
@@ -197,8 +191,7 @@ TEST_F(Lookups, PlayerSkinFallsBackToTheFirst)
     EXPECT_EQ(FactoryCharacter::GetPlayerSkin()->name, "SkinA");
 }
 
-TEST_F(Lookups, SkinUnlockState)
-{
+TEST_F(Lookups, SkinUnlockState) {
     const auto& skins = FactoryCharacter::Skins();
     EXPECT_FALSE(FactoryCharacter::IsAllSkinUnlocked());
     // Data is the record's own entry: unlocking through it shows in the record.
@@ -218,8 +211,7 @@ TEST_F(Lookups, SkinUnlockState)
     EXPECT_TRUE(DataCharacterSkin::Get("SkinC").isUnlocked());
 }
 
-TEST_F(Lookups, RandomPicksCoverTheListAndRepeatWithTheSeed)
-{
+TEST_F(Lookups, RandomPicksCoverTheListAndRepeatWithTheSeed) {
     auto draw = [] {
         std::string seq;
         for (int i = 0; i < 40; ++i) {
@@ -240,8 +232,7 @@ TEST_F(Lookups, RandomPicksCoverTheListAndRepeatWithTheSeed)
     EXPECT_EQ(FactoryWeapon::GetRandomAura(), nullptr);
 }
 
-TEST(MultiKeyDictionary, ReadingAddsTheInnerDictionary)
-{
+TEST(MultiKeyDictionary, ReadingAddsTheInnerDictionary) {
     MultiKeyDictionary<std::string, int, double> d;
     EXPECT_FALSE(d.ContainsKey("a", 1));
     EXPECT_TRUE(d.empty());  // ContainsKey adds nothing

@@ -18,12 +18,13 @@ struct Case {
     double expected;  // compared bit for bit
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class FormulaBits : public testing::TestWithParam<Case> {};
 
-TEST_P(FormulaBits, MatchesExactly)
-{
+TEST_P(FormulaBits, MatchesExactly) {
     const auto& c = GetParam();
     const double got = c.compute();
     EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(c.expected))
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"speed price growth 3.3f is widened", [] { return F::SpeedUpgradePrice(60.0, 3.3f, 2); },
              60.0 * double(3.3f)},
         // 11: double products left to right; the float factors are widened, not multiplied in float.
-        Case{"hit: 1.5 x pickaxe 1 x aura 2", [] { return F::StrengthPerHit(F::StrengthPerDig(1), 1.5, 1.0f, 2.0f); },
+        Case{"hit: 1.5 x pickaxe 1 x aura 2",
+             [] { return F::StrengthPerHit(F::StrengthPerDig(1), 1.5, 1.0f, 2.0f); },
              0x1.99999ap+1 * 1.5 * 2.0},
         Case{"hit: multipliers 1.3f and 1.1f", [] { return F::StrengthPerHit(3.0, 1.0, 1.3f, 1.1f); },
              3.0 * 1.0 * double(1.3f) * double(1.1f)}));

@@ -29,8 +29,7 @@
 
 namespace GameTest {
 
-inline Game::ItemConfig Item(std::string name, int mineLevel, float tier = 1.0f)
-{
+inline Game::ItemConfig Item(std::string name, int mineLevel, float tier = 1.0f) {
     Game::ItemConfig item;
     item.itemName = std::move(name);
     item.mineLevel = mineLevel;
@@ -38,23 +37,20 @@ inline Game::ItemConfig Item(std::string name, int mineLevel, float tier = 1.0f)
     return item;
 }
 
-inline Game::WeaponConfig Weapon(std::string name)
-{
+inline Game::WeaponConfig Weapon(std::string name) {
     Game::WeaponConfig weapon;
     weapon.weaponName = std::move(name);
     return weapon;
 }
 
-inline Game::AuraConfig Aura(std::string name, float multiplier)
-{
+inline Game::AuraConfig Aura(std::string name, float multiplier) {
     Game::AuraConfig aura;
     aura.auraName = std::move(name);
     aura.strengthMultiplier = multiplier;
     return aura;
 }
 
-inline Game::CharacterSkinConfig Skin(std::string assetName)
-{
+inline Game::CharacterSkinConfig Skin(std::string assetName) {
     Game::CharacterSkinConfig skin;
     skin.name = std::move(assetName);
     skin.skinName = skin.name;
@@ -62,8 +58,7 @@ inline Game::CharacterSkinConfig Skin(std::string assetName)
 }
 
 // A small content set: three items, three pickaxes, two auras, three skins.
-inline void UseSmallContent()
-{
+inline void UseSmallContent() {
     auto items = std::make_shared<Game::FactoryItem>();
     items->itemConfigs_ = {Item("Pebble", 1), Item("Garnet", 2, 2.5f), Item("Relic", 3, 4.0f)};
     Game::FactoryItem::SetInstanceForTests(items);
@@ -84,8 +79,7 @@ class RecordsTest : public testing::Test {
 protected:
     explicit RecordsTest(bool shipped = false) : shipped_(shipped) {}
 
-    void SetUp() override
-    {
+    void SetUp() override {
         dataDir_ = std::filesystem::temp_directory_path() /
                    ("gd-data-" + std::to_string(::getpid()) + "-" +
                     testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -102,8 +96,7 @@ protected:
             UseSmallContent();
         }
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         runtime_.reset();
         std::filesystem::remove_all(dataDir_);
     }

@@ -63,7 +63,8 @@ TEST(PoolManager, SimultaneousSpawnsGrowUpToTheLimit) {
         Log::Capture log;
         std::vector<GameObject*> given;
         for (int i = 0; i < r.spawns; ++i) {
-            if (GameObject* go = scene.pool->Spawn("Dig", {1, 2, 3}, Quaternion::Identity())) given.push_back(go);
+            if (GameObject* go = scene.pool->Spawn("Dig", {1, 2, 3}, Quaternion::Identity()))
+                given.push_back(go);
         }
         ASSERT_EQ(static_cast<int>(given.size()), r.expectedGiven) << r.initial << "/" << r.max;
         EXPECT_EQ(scene.pool->GetActiveCount("Dig"), r.expectedGiven);

@@ -22,27 +22,23 @@ namespace {
 class Records : public GameTest::RecordsTest {
 protected:
     template <class T>
-    static fs::path FileOf()
-    {
+    static fs::path FileOf() {
         return Ketterbol::Data::DataFileHandler::DevicePath(T::kQualifiedName);
     }
     template <class T>
-    static void Store(const Bytes& bytes)
-    {
+    static void Store(const Bytes& bytes) {
         fs::create_directories(FileOf<T>().parent_path());
         std::ofstream out(FileOf<T>(), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     template <class T>
-    static Bytes Stored()
-    {
+    static Bytes Stored() {
         std::ifstream in(FileOf<T>(), std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
     // As the next run of the game would: the record forgotten, its file kept, then loaded again.
     template <class T>
-    static void NextRun()
-    {
+    static void NextRun() {
         const bool had = fs::exists(FileOf<T>());
         const Bytes bytes = had ? Stored<T>() : Bytes{};
         T::Delete();
@@ -50,14 +46,12 @@ protected:
         T::Instance();
     }
     template <class T>
-    static Bytes BytesOf()
-    {
+    static Bytes BytesOf() {
         return Ketterbol::Data::DataSerializer::Serialize(T::Instance());
     }
 };
 
-TEST_F(Records, FirstRun)
-{
+TEST_F(Records, FirstRun) {
     EXPECT_EQ(DataGame::Strength().Value(), 1.0);
     EXPECT_EQ(DataGame::RebirthLevel().Value(), 1);
     EXPECT_EQ(DataGame::BagLevel().Value(), 1);
@@ -77,7 +71,8 @@ TEST_F(Records, FirstRun)
     EXPECT_FALSE(DataWeapon::GetWeapon("Stone").isUnlocked());
     EXPECT_FALSE(DataWeapon::GetAura("Glow").isUnlocked());
     EXPECT_FALSE(DataWeapon::GetAura("Halo").isUnlocked());
-    for (const auto& item : FactoryItem::ItemConfigs()) EXPECT_FALSE(DataItem::GetItem(item.itemName).isUnlocked());
+    for (const auto& item : FactoryItem::ItemConfigs())
+        EXPECT_FALSE(DataItem::GetItem(item.itemName).isUnlocked());
     EXPECT_EQ(DataItem::Datas().Count(), 3u);
 
     EXPECT_EQ(DataCharacterSkin::Player(), "SkinA");
@@ -101,8 +96,7 @@ TEST_F(Records, FirstRun)
     EXPECT_EQ(DataMaster::GameOpenCount(), 1);
 }
 
-TEST_F(Records, EveryUsedRecordIsWrittenWhenTheGamePauses)
-{
+TEST_F(Records, EveryUsedRecordIsWrittenWhenTheGamePauses) {
     DataAds::Instance();
     DataCharacterSkin::Instance();
     DataCurrency::Instance().AddCoin(3.0);
@@ -124,8 +118,7 @@ TEST_F(Records, EveryUsedRecordIsWrittenWhenTheGamePauses)
     EXPECT_FALSE(fs::exists(FileOf<DataWeapon>()));  // never used in this run
 }
 
-TEST_F(Records, DefaultSizes)
-{
+TEST_F(Records, DefaultSizes) {
     EXPECT_EQ(BytesOf<DataAds>().size(), 10u);
     EXPECT_EQ(BytesOf<DataCurrency>().size(), 18u);
     EXPECT_EQ(BytesOf<DataGame>().size(), 104u);
@@ -133,30 +126,31 @@ TEST_F(Records, DefaultSizes)
     EXPECT_EQ(BytesOf<DataSettings>().size(), 31u);
     EXPECT_EQ(BytesOf<DataTutorial>().size(), 23u);
     // Header, 2 texts, 2 dictionaries of (text, entry) and the flag: grows with the content.
-    EXPECT_EQ(BytesOf<DataWeapon>().size(), 1u + 12 + 4 + (4 + 12 + 3 + 13 + 3 + 12 + 3) + (4 + 12 + 3 + 12 + 3) + 1);
+    EXPECT_EQ(BytesOf<DataWeapon>().size(),
+              1u + 12 + 4 + (4 + 12 + 3 + 13 + 3 + 12 + 3) + (4 + 12 + 3 + 12 + 3) + 1);
 }
 
-TEST_F(Records, ExactBytes)
-{
+TEST_F(Records, ExactBytes) {
     DataCurrency::Instance().AddCoin(12.5);
-    EXPECT_EQ(BytesOf<DataCurrency>(), (Bytes{0x01, 0x02, 0, 0, 0, 0, 0, 0, 0x29, 0x40, 0, 0, 0, 0, 0, 0, 0x29, 0x40}));
+    EXPECT_EQ(BytesOf<DataCurrency>(),
+              (Bytes{0x01, 0x02, 0, 0, 0, 0, 0, 0, 0x29, 0x40, 0, 0, 0, 0, 0, 0, 0x29, 0x40}));
 
     auto weapons = std::make_shared<FactoryWeapon>();
     weapons->weaponConfigs_ = {GameTest::Weapon("W")};
     weapons->auraConfigs_ = {GameTest::Aura("A", 2.0f)};
     FactoryWeapon::SetInstanceForTests(weapons);
-    EXPECT_EQ(BytesOf<DataWeapon>(), (Bytes{
-                                         0x05,                                    // members
-                                         0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'W',  // equipped pickaxe
-                                         0, 0, 0, 0,                              // no aura: empty, not absent
-                                         1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'W', 0x02, 1, 1,
-                                         1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'A', 0x02, 0, 0,
-                                         0x01,  // first run done
-                                     }));
+    EXPECT_EQ(BytesOf<DataWeapon>(),
+              (Bytes{
+                  0x05,                                                 // members
+                  0xFE, 0xFF, 0xFF, 0xFF, 1,    0,    0,    0,    'W',  // equipped pickaxe
+                  0,    0,    0,    0,                                  // no aura: empty, not absent
+                  1,    0,    0,    0,    0xFE, 0xFF, 0xFF, 0xFF, 1,   0, 0, 0, 'W', 0x02, 1, 1,
+                  1,    0,    0,    0,    0xFE, 0xFF, 0xFF, 0xFF, 1,   0, 0, 0, 'A', 0x02, 0, 0,
+                  0x01,  // first run done
+              }));
 }
 
-TEST_F(Records, FilledRecordRoundTrips)
-{
+TEST_F(Records, FilledRecordRoundTrips) {
     auto& game = DataGame::Instance();
     game.AddStrength(122.5);
     DataGame::RebirthLevel().SetValue(4);
@@ -182,7 +176,8 @@ TEST_F(Records, FilledRecordRoundTrips)
 
     // Entries and texts of the dictionary records survive too, in insertion order.
     DataWeapon::GetWeapon("Iron").Unlock();
-    DataWeapon::GetWeapon("Found in an old save");  // an unknown name gets a locked entry, saved with the rest
+    DataWeapon::GetWeapon(
+        "Found in an old save");  // an unknown name gets a locked entry, saved with the rest
     DataWeapon::SetAuraEquipped("Halo");
     DataWeapon::Save();
     NextRun<DataWeapon>();
@@ -194,8 +189,7 @@ TEST_F(Records, FilledRecordRoundTrips)
 }
 
 // Files written by a version with fewer members: what was stored is read, the rest takes its defaults.
-TEST_F(Records, ShorterStoredRecordsAreFilledByInit)
-{
+TEST_F(Records, ShorterStoredRecordsAreFilledByInit) {
     // DataTutorial with only its flag (true) and the main tutorial (complete).
     Store<DataTutorial>({0x02, 0x01, 0x02, 0x01, 0x01});
     NextRun<DataTutorial>();
@@ -225,8 +219,7 @@ TEST_F(Records, ShorterStoredRecordsAreFilledByInit)
     EXPECT_EQ(DataCurrency::Coin().Value(), 0.0);
 }
 
-TEST_F(Records, ShorterWeaponRecordKeepsPurchases)
-{
+TEST_F(Records, ShorterWeaponRecordKeepsPurchases) {
     DataWeapon::GetWeapon("Stone").Unlock();
     DataWeapon::SetWeaponEquipped("Stone");
     DataWeapon::SetAuraEquipped("Glow");
@@ -244,8 +237,7 @@ TEST_F(Records, ShorterWeaponRecordKeepsPurchases)
     EXPECT_TRUE(DataWeapon::Instance().IsInitialized());
 }
 
-TEST_F(Records, LongerOrBrokenStoredRecordsGiveFreshOnes)
-{
+TEST_F(Records, LongerOrBrokenStoredRecordsGiveFreshOnes) {
     DataSettings::Sensitivity().SetValue(80.0f);
     Bytes five = BytesOf<DataSettings>();
     five.front() = 5;
@@ -262,17 +254,16 @@ TEST_F(Records, LongerOrBrokenStoredRecordsGiveFreshOnes)
     EXPECT_EQ(DataCurrency::Coin().Value(), 0.0);
 }
 
-TEST_F(Records, UnlockEntriesTakeTheirFirstMember)
-{
+TEST_F(Records, UnlockEntriesTakeTheirFirstMember) {
     struct Case {
         Bytes entry;
         bool unlocked;
     };
     const Case cases[] = {
-        {{0x02, 0x01, 0x00}, true},   // differing members: the first wins
+        {{0x02, 0x01, 0x00}, true},  // differing members: the first wins
         {{0x02, 0x00, 0x01}, false},
-        {{0x01, 0x01}, true},         // one member: that member
-        {{0x00}, false},              // none: locked
+        {{0x01, 0x01}, true},  // one member: that member
+        {{0x00}, false},       // none: locked
     };
     for (const auto& c : cases) {
         // DataItem: {"Pebble": entry}, flag true.
@@ -284,12 +275,12 @@ TEST_F(Records, UnlockEntriesTakeTheirFirstMember)
         EXPECT_EQ(DataItem::GetItem("Pebble").isUnlocked(), c.unlocked);
         // Always written back in the full two-member form.
         const Bytes back = BytesOf<DataItem>();
-        EXPECT_EQ((Bytes(back.end() - 4, back.end() - 1)), (Bytes{0x02, uint8_t(c.unlocked), uint8_t(c.unlocked)}));
+        EXPECT_EQ((Bytes(back.end() - 4, back.end() - 1)),
+                  (Bytes{0x02, uint8_t(c.unlocked), uint8_t(c.unlocked)}));
     }
 }
 
-TEST_F(Records, EveryLoadRules)
-{
+TEST_F(Records, EveryLoadRules) {
     // The starting skin is owned on every load, even if the file says otherwise.
     DataCharacterSkin::SetPlayer("SkinB");
     DataCharacterSkin::Save();
@@ -311,8 +302,7 @@ TEST_F(Records, EveryLoadRules)
     EXPECT_EQ(DataMaster::GameOpenCount(), 2);
 }
 
-TEST_F(Records, CellsAndEntriesKeepTheirIdentity)
-{
+TEST_F(Records, CellsAndEntriesKeepTheirIdentity) {
     auto& coin = DataCurrency::Coin();
     std::vector<std::pair<double, double>> changes;
     coin.EventValueChanged.Add(&changes, [&](double from, double to) { changes.emplace_back(from, to); });

@@ -40,7 +40,8 @@ struct ToastScene {
     std::vector<GuiNotificationText*> Shown() const {
         std::vector<GuiNotificationText*> out;
         for (Transform* child : container->Children())
-            if (child->GetGameObject().ActiveSelf()) out.push_back(child->GetGameObject().GetComponent<GuiNotificationText>());
+            if (child->GetGameObject().ActiveSelf())
+                out.push_back(child->GetGameObject().GetComponent<GuiNotificationText>());
         return out;
     }
     void Frames(int n) {

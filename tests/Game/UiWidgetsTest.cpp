@@ -92,11 +92,8 @@ TEST(UiCountdown, LabelsShowMinutesOrHoursAndTheirFormats) {
         const char* hms;
     } cases[] = {
         // the HMS label shows one second more, so they differ at whole seconds
-        {59.0f, "00:59", "00:01:00"},
-        {58.5f, "00:59", "00:00:59"},
-        {125.0f, "02:05", "00:02:06"},
-        {3599.5f, "60:00", "01:00:00"},
-        {0.0f, "00:00", "00:00:01"},
+        {59.0f, "00:59", "00:01:00"},   {58.5f, "00:59", "00:00:59"}, {125.0f, "02:05", "00:02:06"},
+        {3599.5f, "60:00", "01:00:00"}, {0.0f, "00:00", "00:00:01"},
     };
     for (const auto& c : cases) {
         ms.widget.Construct(c.t);

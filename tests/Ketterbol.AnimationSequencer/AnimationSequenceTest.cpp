@@ -36,10 +36,11 @@ TEST_F(SequenceTest, RelativeMovesChainFromEachStepsEnd) {
 TEST_F(SequenceTest, CompleteThenRestartOnEnablePlaysFromTheStart) {
     GameObject& go = GameObject::Create("Door");
     int calls = 0;
-    AnimationSequence& s = Make(go,
-                                {{"_actionOnEnable", {"Complete", "Restart"}},
-                                 {"_steps", {Move({0, 4, 0}, 1, false), {{"type", "AnimationSequenceStepCallback"}}}}},
-                                false);
+    AnimationSequence& s =
+        Make(go,
+             {{"_actionOnEnable", {"Complete", "Restart"}},
+              {"_steps", {Move({0, 4, 0}, 1, false), {{"type", "AnimationSequenceStepCallback"}}}}},
+             false);
     EXPECT_EQ(static_cast<int>(s.OnEnableAction()), 6);
     dynamic_cast<Ketterbol::AnimationSequencer::AnimationSequenceStepCallback&>(*s.Steps()[1])
         .Callback()
@@ -70,10 +71,12 @@ TEST_F(SequenceTest, SecondRunStartsFromTheValuesOfItsBuild) {
         ASSERT_NEAR(go.GetTransform().LocalPosition().x, 1.0f, 1e-4);
         EXPECT_EQ(s.Current().IsActive(), !c.autoKill);
 
-        // Auto-killed: rebuilt from where the target is now. Kept: replayed with the values of its first build.
+        // Auto-killed: rebuilt from where the target is now. Kept: replayed with the values of its first
+        // build.
         s.Restart();
         Frames(1);
-        EXPECT_NEAR(go.GetTransform().LocalPosition().x, c.secondStart + 0.25f * (c.secondEnd - c.secondStart), 1e-4)
+        EXPECT_NEAR(go.GetTransform().LocalPosition().x,
+                    c.secondStart + 0.25f * (c.secondEnd - c.secondStart), 1e-4)
             << "autoKill " << c.autoKill;
         Frames(3);
         EXPECT_NEAR(go.GetTransform().LocalPosition().x, c.secondEnd, 1e-4) << "autoKill " << c.autoKill;
@@ -93,22 +96,44 @@ TEST_F(SequenceTest, SpeedBasedDurationsMeasureTheDistanceTravelled) {
     const std::vector<Case> cases = {
         // From y = 100: a relative step travels its value, not the distance from 100 to its value.
         {"relative move", {{"type", "AnimationSequenceStepTransformMove"}, {"_value", {{"y", 1}}}}, 1},
-        {"absolute move", {{"type", "AnimationSequenceStepTransformMove"}, {"_relative", false}, {"_value", {{"y", 104}}}, {"_duration", 2}}, 2},
+        {"absolute move",
+         {{"type", "AnimationSequenceStepTransformMove"},
+          {"_relative", false},
+          {"_value", {{"y", 104}}},
+          {"_duration", 2}},
+         2},
         // Relative changed start: from 102 to 106.
         {"changed start",
-         {{"type", "AnimationSequenceStepTransformMove"}, {"_changeStartValue", true}, {"_valueStart", {{"y", 2}}},
-          {"_value", {{"y", 6}}}, {"_duration", 2}},
+         {{"type", "AnimationSequenceStepTransformMove"},
+          {"_changeStartValue", true},
+          {"_valueStart", {{"y", 2}}},
+          {"_value", {{"y", 6}}},
+          {"_duration", 2}},
          2},
         // 270 degrees the shortest way is a quarter turn back.
-        {"rotate", {{"type", "AnimationSequenceStepTransformRotate"}, {"_relative", false}, {"_value", {{"y", 270}}}, {"_duration", 90}}, 1},
+        {"rotate",
+         {{"type", "AnimationSequenceStepTransformRotate"},
+          {"_relative", false},
+          {"_value", {{"y", 270}}},
+          {"_duration", 90}},
+         1},
         // Red to blue has the same channel sum but is a real change of colour.
         {"colour",
-         {{"type", "AnimationSequenceStepGraphicColor"}, {"_relative", false}, {"_changeStartValue", true},
-          {"_valueStart", red}, {"_value", blue}, {"_duration", std::sqrt(2.0f)}},
+         {{"type", "AnimationSequenceStepGraphicColor"},
+          {"_relative", false},
+          {"_changeStartValue", true},
+          {"_valueStart", red},
+          {"_value", blue},
+          {"_duration", std::sqrt(2.0f)}},
          1},
         {"fade", {{"type", "AnimationSequenceStepCanvasGroup"}, {"_alpha", -0.5}}, 0.5f},
-        {"anchor 3D along z", {{"type", "AnimationSequenceStepRectTransformAnchorPos3D"}, {"_value", {{"z", 5}}}}, 0},
-        {"speed 0", {{"type", "AnimationSequenceStepTransformMove"}, {"_value", {{"y", 1}}}, {"_duration", 0}}, 0, true},
+        {"anchor 3D along z",
+         {{"type", "AnimationSequenceStepRectTransformAnchorPos3D"}, {"_value", {{"z", 5}}}},
+         0},
+        {"speed 0",
+         {{"type", "AnimationSequenceStepTransformMove"}, {"_value", {{"y", 1}}}, {"_duration", 0}},
+         0,
+         true},
     };
     for (const Case& c : cases) {
         GameObject& go = GameObject::Create(c.name);
@@ -133,12 +158,18 @@ TEST_F(SequenceTest, UiStepsTweenTheirTargetsHalfway) {
     auto& rect = go.AddComponent<TestRect>();
     graphic.SetColor({1, 0, 0, 1});
     rect.SetAnchoredPosition3D({10, 20, 7});
-    AnimationSequence& s = Make(
-        go, {{"_steps",
-              {{{"type", "AnimationSequenceStepGraphicColor"}, {"_relative", false}, {"_value", {{"r", 0}, {"b", 1}}}},
-               {{"type", "AnimationSequenceStepCanvasGroup"}, {"_addType", "Join"}, {"_relative", false}, {"_alpha", 0}},
-               {{"type", "AnimationSequenceStepRectTransformAnchorPos"}, {"_addType", "Join"}, {"_value", {{"x", 1}, {"y", 1}, {"z", 9}}},
-                {"_snapping", true}}}}});
+    AnimationSequence& s = Make(go, {{"_steps",
+                                      {{{"type", "AnimationSequenceStepGraphicColor"},
+                                        {"_relative", false},
+                                        {"_value", {{"r", 0}, {"b", 1}}}},
+                                       {{"type", "AnimationSequenceStepCanvasGroup"},
+                                        {"_addType", "Join"},
+                                        {"_relative", false},
+                                        {"_alpha", 0}},
+                                       {{"type", "AnimationSequenceStepRectTransformAnchorPos"},
+                                        {"_addType", "Join"},
+                                        {"_value", {{"x", 1}, {"y", 1}, {"z", 9}}},
+                                        {"_snapping", true}}}}});
     s.Play();
     Frames(2);
     EXPECT_TRUE(ApproxEqual(graphic.Color(), Color(0.5f, 0, 0.5f, 1)));
@@ -162,7 +193,8 @@ TEST_F(SequenceTest, DisableActionsPauseOrKill) {
     Frames(1);
     EXPECT_NEAR(go.GetTransform().LocalPosition().y, 0.75f, 1e-4);
 
-    s.SetOnDisableAction(AnimationSequence::ActionOnDisable::Kill | AnimationSequence::ActionOnDisable::Pause);
+    s.SetOnDisableAction(AnimationSequence::ActionOnDisable::Kill |
+                         AnimationSequence::ActionOnDisable::Pause);
     go.SetActive(false);
     EXPECT_FALSE(s.Current().IsActive());
     EXPECT_NEAR(go.GetTransform().LocalPosition().y, 0.75f, 1e-4);
@@ -181,7 +213,9 @@ TEST_F(SequenceTest, PauseBeforeAnyBuildDoesNothingAndPlayBuilds) {
 TEST_F(SequenceTest, EnableSetupPlacesAbsoluteChangedStartsOnly) {
     GameObject& absolute = GameObject::Create("Absolute");
     Make(absolute, {{"_steps",
-                     {{{"type", "AnimationSequenceStepTransformMove"}, {"_relative", false}, {"_changeStartValue", true},
+                     {{{"type", "AnimationSequenceStepTransformMove"},
+                       {"_relative", false},
+                       {"_changeStartValue", true},
                        {"_valueStart", {{"y", 5}}}}}}});
     EXPECT_FLOAT_EQ(absolute.GetTransform().LocalPosition().y, 5.0f);
 
@@ -189,8 +223,10 @@ TEST_F(SequenceTest, EnableSetupPlacesAbsoluteChangedStartsOnly) {
     // count the start twice.
     GameObject& relative = GameObject::Create("Relative");
     AnimationSequence& s = Make(relative, {{"_steps",
-                                            {{{"type", "AnimationSequenceStepTransformMove"}, {"_changeStartValue", true},
-                                              {"_valueStart", {{"y", 5}}}, {"_value", {{"y", 1}}}}}}});
+                                            {{{"type", "AnimationSequenceStepTransformMove"},
+                                              {"_changeStartValue", true},
+                                              {"_valueStart", {{"y", 5}}},
+                                              {"_value", {{"y", 1}}}}}}});
     EXPECT_FLOAT_EQ(relative.GetTransform().LocalPosition().y, 0.0f);
     s.Play();
     Frames(1);
@@ -200,12 +236,14 @@ TEST_F(SequenceTest, EnableSetupPlacesAbsoluteChangedStartsOnly) {
 TEST_F(SequenceTest, CallbacksIntervalsAndPlacement) {
     GameObject& go = GameObject::Create("Timeline");
     std::vector<double> firedAt;
-    AnimationSequence& s = Make(
-        go, {{"_steps",
-              {Move({1, 0, 0}),
-               {{"type", "AnimationSequenceStepTransformScale"}, {"_addType", "Join"}, {"_value", {{"x", 1}, {"y", 1}, {"z", 1}}}},
-               {{"type", "AnimationSequenceStepCallback"}, {"_addType", "Insert"}, {"_insertTime", 0.5}},
-               {{"type", "AnimationSequenceStepInterval"}, {"_duration", 0.5}, {"_isPrepend", true}}}}});
+    AnimationSequence& s =
+        Make(go, {{"_steps",
+                   {Move({1, 0, 0}),
+                    {{"type", "AnimationSequenceStepTransformScale"},
+                     {"_addType", "Join"},
+                     {"_value", {{"x", 1}, {"y", 1}, {"z", 1}}}},
+                    {{"type", "AnimationSequenceStepCallback"}, {"_addType", "Insert"}, {"_insertTime", 0.5}},
+                    {{"type", "AnimationSequenceStepInterval"}, {"_duration", 0.5}, {"_isPrepend", true}}}}});
     dynamic_cast<Ketterbol::AnimationSequencer::AnimationSequenceStepCallback&>(*s.Steps()[2])
         .Callback()
         .Add(&firedAt, [&] { firedAt.push_back(rt.Time().frameCount * kDt); });
@@ -230,7 +268,8 @@ TEST_F(SequenceTest, CallbacksIntervalsAndPlacement) {
 TEST_F(SequenceTest, BuiltSequenceOutlivesReplacedSteps) {
     GameObject& go = GameObject::Create("Reloaded");
     int calls = 0;
-    AnimationSequence& s = Make(go, {{"_steps", {Move({1, 0, 0}), {{"type", "AnimationSequenceStepCallback"}}}}});
+    AnimationSequence& s =
+        Make(go, {{"_steps", {Move({1, 0, 0}), {{"type", "AnimationSequenceStepCallback"}}}}});
     dynamic_cast<Ketterbol::AnimationSequencer::AnimationSequenceStepCallback&>(*s.Steps()[1])
         .Callback()
         .Add(&calls, [&] { ++calls; });
@@ -309,7 +348,8 @@ TEST_F(SequenceTest, UnbuildableStepsFailTheBuildAndMoveNothing) {
         {{{"type", "AnimationSequenceStepGraphicColor"}}, "has no Graphic to animate"},
         {{{"type", "AnimationSequenceStepOther"}}, "has no other sequence"},
         {{{"type", "AnimationSequenceStepOther"}, {"_other", "Ghost"}}, "has no other sequence at 'Ghost'"},
-        {{{"type", "AnimationSequenceStepOther"}, {"_other", "Endless"}}, "nests 'Endless', which loops for ever"},
+        {{{"type", "AnimationSequenceStepOther"}, {"_other", "Endless"}},
+         "nests 'Endless', which loops for ever"},
     };
     for (const Case& c : cases) {
         GameObject& go = GameObject::Create("Broken");
@@ -328,9 +368,11 @@ TEST_F(SequenceTest, UnbuildableStepsFailTheBuildAndMoveNothing) {
 TEST_F(SequenceTest, OwnerByPathInsideTheHierarchy) {
     GameObject& page = GameObject::Create("Page");
     GameObject& panel = GameObject::Create("Panel", &page.GetTransform());
-    AnimationSequence& s = Make(
-        page, {{"_steps", {{{"type", "AnimationSequenceStepTransformMove"}, {"_isSelf", false}, {"_owner", "Page/Panel"},
-                            {"_value", {{"x", 2}}}}}}});
+    AnimationSequence& s = Make(page, {{"_steps",
+                                        {{{"type", "AnimationSequenceStepTransformMove"},
+                                          {"_isSelf", false},
+                                          {"_owner", "Page/Panel"},
+                                          {"_value", {{"x", 2}}}}}}});
     EXPECT_EQ(s.Steps()[0]->DisplayName(), "Transform Page/Panel: Local Move");
     s.Play();
     Frames(4);

@@ -47,25 +47,26 @@ TEST_F(SequenceTest, LoadsSettingsAndEveryStepType) {
 TEST_F(SequenceTest, StepFieldsComeFromTheirKeys) {
     GameObject& go = GameObject::Create("Fields");
     AnimationSequence& s = go.AddComponent<AnimationSequence>();
-    s.LoadFromJson({{"_steps",
-                     {{{"type", "AnimationSequenceStepTransformRotate"},
-                       {"_addType", "Insert"},
-                       {"_insertTime", 2},
-                       {"_isSelf", false},
-                       {"_owner", "Fields"},
-                       {"_isSpeedBased", true},
-                       {"_duration", 45},
-                       {"_ease", "OutBack"},
-                       {"_updateType", 1},
-                       {"_isIndependentUpdate", true},
-                       {"_loopTime", 3},
-                       {"_loopType", "Incremental"},
-                       {"_relative", false},
-                       {"_changeStartValue", true},
-                       {"_valueStart", {{"x", 1}, {"y", 2}, {"z", 3}}},
-                       {"_value", {{"y", 90}}},
-                       {"_rotateMode", 1}},
-                      {{"type", "AnimationSequenceStepGraphicColor"}, {"_value", {{"r", 0.5}, {"g", 0}, {"b", 0}}}}}}});
+    s.LoadFromJson(
+        {{"_steps",
+          {{{"type", "AnimationSequenceStepTransformRotate"},
+            {"_addType", "Insert"},
+            {"_insertTime", 2},
+            {"_isSelf", false},
+            {"_owner", "Fields"},
+            {"_isSpeedBased", true},
+            {"_duration", 45},
+            {"_ease", "OutBack"},
+            {"_updateType", 1},
+            {"_isIndependentUpdate", true},
+            {"_loopTime", 3},
+            {"_loopType", "Incremental"},
+            {"_relative", false},
+            {"_changeStartValue", true},
+            {"_valueStart", {{"x", 1}, {"y", 2}, {"z", 3}}},
+            {"_value", {{"y", 90}}},
+            {"_rotateMode", 1}},
+           {{"type", "AnimationSequenceStepGraphicColor"}, {"_value", {{"r", 0.5}, {"g", 0}, {"b", 0}}}}}}});
 
     auto& rotate = dynamic_cast<AnimationSequenceStepTransformRotate&>(*s.Steps()[0]);
     const Detail::ActionSettings& a = rotate.Settings();
@@ -138,7 +139,8 @@ TEST_F(SequenceTest, UnknownKeysAreWarnedAboutAndIgnored) {
     GameObject& go = GameObject::Create("Typo");
     AnimationSequence& s = go.AddComponent<AnimationSequence>();
     Engine::Log::Capture log;
-    s.LoadFromJson({{"_dealy", 1}, {"_steps", {{{"type", "AnimationSequenceStepInterval"}, {"_durattion", 2}}}}});
+    s.LoadFromJson(
+        {{"_dealy", 1}, {"_steps", {{{"type", "AnimationSequenceStepInterval"}, {"_durattion", 2}}}}});
     EXPECT_TRUE(log.Contains("_dealy: unknown key", Engine::LogLevel::Warning));
     EXPECT_TRUE(log.Contains("_steps[0]._durattion: unknown key", Engine::LogLevel::Warning));
     EXPECT_EQ(s.Steps().size(), 1u);

@@ -14,9 +14,9 @@
 
 namespace {
 
-using Ketterbol::AppStore::AppStore;
 using Engine::FakeReviewService;
 using Engine::ReviewErrorCode;
+using Ketterbol::AppStore::AppStore;
 using Strings = std::vector<std::string>;
 
 const std::string kPage = "https://shop.test/store/apps/details?id=com.delve.mining";
@@ -31,7 +31,8 @@ struct Rig {
     Engine::UnobservedFailureHandler previous;
 
     Rig() {
-        previous = Engine::SetUnobservedFailureHandler([this](std::exception_ptr e) { unobserved.push_back(e); });
+        previous =
+            Engine::SetUnobservedFailureHandler([this](std::exception_ptr e) { unobserved.push_back(e); });
         AppStore::SetReviewClient(service);
         AppStore::SetStoreHost("https://shop.test");
         Engine::AppInfo::SetIdentifier("com.delve.mining");
@@ -62,10 +63,18 @@ TEST(AppStoreOutcomes, ScriptedAnswersDecideBetweenTheCardAndTheStorePage) {
     };
     const std::vector<Row> rows = {
         {"card shown", O{.delayFrames = 1}, O{.delayFrames = 1}, {"request", "launch(token)"}, false, false},
-        {"request answers an error", O{.error = ReviewErrorCode::ServiceUnavailable, .delayFrames = 1}, O{},
-         {"request"}, true, false},
-        {"launch answers an error", O{}, O{.error = ReviewErrorCode::InternalError, .delayFrames = 1},
-         {"request", "launch(token)"}, true, false},
+        {"request answers an error",
+         O{.error = ReviewErrorCode::ServiceUnavailable, .delayFrames = 1},
+         O{},
+         {"request"},
+         true,
+         false},
+        {"launch answers an error",
+         O{},
+         O{.error = ReviewErrorCode::InternalError, .delayFrames = 1},
+         {"request", "launch(token)"},
+         true,
+         false},
         {"request throws", O{.delayFrames = 1, .throws = true}, O{}, {"request"}, true, true},
         {"launch throws", O{}, O{.delayFrames = 1, .throws = true}, {"request", "launch(token)"}, true, true},
     };
@@ -79,7 +88,8 @@ TEST(AppStoreOutcomes, ScriptedAnswersDecideBetweenTheCardAndTheStorePage) {
         EXPECT_EQ(rig.service->Pending(), 0) << row.name;
         EXPECT_EQ(rig.service->Calls(), row.calls) << row.name;
         EXPECT_EQ(rig.Opened(), row.storeOpened ? Strings{kPage} : Strings{}) << row.name;
-        EXPECT_EQ(log.Contains("review service failed", Engine::LogLevel::Error), row.failureLogged) << row.name;
+        EXPECT_EQ(log.Contains("review service failed", Engine::LogLevel::Error), row.failureLogged)
+            << row.name;
         EXPECT_TRUE(rig.unobserved.empty()) << row.name;
     }
 }
@@ -156,7 +166,8 @@ TEST_F(Store, InitPreparesATokenForTheNextReview) {
 TEST_F(Store, StorePageFromTheHostSettingAndTheIdentifier) {
     AppStore::SetStoreHost("https://other.test/");
     Engine::AppInfo::SetIdentifier("com.delve mining&x=1");
-    EXPECT_EQ(AppStore::StorePageUrl(), "https://other.test/store/apps/details?id=com.delve%20mining%26x%3D1");
+    EXPECT_EQ(AppStore::StorePageUrl(),
+              "https://other.test/store/apps/details?id=com.delve%20mining%26x%3D1");
 
     // Without a client of its own the desktop's service answers unavailable: the page opens.
     Engine::AppInfo::SetIdentifier("com.delve.mining");

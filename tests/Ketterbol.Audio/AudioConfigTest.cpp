@@ -78,12 +78,9 @@ TEST_F(AudioConfigTest, MissingClipIsLoggedAndPlaysSilence) {
 
 TEST_F(AudioConfigTest, BadFieldsFailTheLoadWithTheKeyInTheLog) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"({"_category": "Voice"})", "_category"},
-        {R"({"_category": 2})", "_category"},
-        {R"({"_volumeScale": "loud"})", "_volumeScale"},
-        {R"({"_is3D": 1})", "_is3D"},
-        {R"({"_distance": [1, 10]})", "_distance"},
-        {R"({"_clip": 5})", "_clip"},
+        {R"({"_category": "Voice"})", "_category"},      {R"({"_category": 2})", "_category"},
+        {R"({"_volumeScale": "loud"})", "_volumeScale"}, {R"({"_is3D": 1})", "_is3D"},
+        {R"({"_distance": [1, 10]})", "_distance"},      {R"({"_clip": 5})", "_clip"},
     };
     int i = 0;
     for (const auto& [json, key] : cases) {

@@ -37,17 +37,17 @@ TEST_P(VolumeProduct, SourcePlaysAtCategoryTimesPlayerTimesScaleTimesMaster) {
     EXPECT_FLOAT_EQ(player->Source()->Volume(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VolumeProduct,
-    ::testing::Values(VolumeCase{1, 0.5f, 1, AudioCategory::Music, 0.8f, 1, 0.4f},
-                      VolumeCase{1, 0.5f, 1, AudioCategory::Sound, 0.8f, 1, 0.8f},
-                      VolumeCase{0.5f, 1, 0.5f, AudioCategory::Sound, 1, 0.5f, 0.125f},
-                      VolumeCase{0.5f, 0.25f, 1, AudioCategory::Music, 0.5f, 1, 0.0625f},
-                      // the player's own volume is clamped to 0..1
-                      VolumeCase{1, 1, 1, AudioCategory::Sound, 0.5f, 1.5f, 0.5f},
-                      VolumeCase{1, 1, 1, AudioCategory::Sound, 0.5f, -1, 0},
-                      // any category other than music takes the sound volume
-                      VolumeCase{1, 0.3f, 0.6f, static_cast<AudioCategory>(7), 1, 1, 0.6f}));
+INSTANTIATE_TEST_SUITE_P(Table, VolumeProduct,
+                         ::testing::Values(VolumeCase{1, 0.5f, 1, AudioCategory::Music, 0.8f, 1, 0.4f},
+                                           VolumeCase{1, 0.5f, 1, AudioCategory::Sound, 0.8f, 1, 0.8f},
+                                           VolumeCase{0.5f, 1, 0.5f, AudioCategory::Sound, 1, 0.5f, 0.125f},
+                                           VolumeCase{0.5f, 0.25f, 1, AudioCategory::Music, 0.5f, 1, 0.0625f},
+                                           // the player's own volume is clamped to 0..1
+                                           VolumeCase{1, 1, 1, AudioCategory::Sound, 0.5f, 1.5f, 0.5f},
+                                           VolumeCase{1, 1, 1, AudioCategory::Sound, 0.5f, -1, 0},
+                                           // any category other than music takes the sound volume
+                                           VolumeCase{1, 0.3f, 0.6f, static_cast<AudioCategory>(7), 1, 1,
+                                                      0.6f}));
 
 using AudioManagerTest = AudioFixture;
 
@@ -86,7 +86,8 @@ TEST_F(AudioManagerTest, GetCategoryVolumeGivesMusicForMusicAndSoundForEverythin
 
 TEST_F(AudioManagerTest, PlaySetsUpThePooledSourceFromTheConfig) {
     Engine::Random::InitState(7);
-    auto config = Config({.is3D = true, .distance = {2, 30}, .pitchVariation = true, .pitchVariationRange = {0.8f, 1.2f}});
+    auto config = Config(
+        {.is3D = true, .distance = {2, 30}, .pitchVariation = true, .pitchVariationRange = {0.8f, 1.2f}});
     Run(0.1);
     Engine::Time::SetTimeScale(0.5f);
     Run(0.1);

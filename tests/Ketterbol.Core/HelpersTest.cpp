@@ -238,7 +238,9 @@ TEST_F(Scene, ChildrenSortWalkAndLayers) {
 TEST_F(Scene, CreateKeepsTheWorldPoseWhenAsked) {
     Engine::Transform& parent = Node("parent");
     parent.SetPosition({5, 0, 0});
-    const Engine::Template tpl{"thing", [](Engine::GameObject& g) { g.GetTransform().SetLocalPosition({1, 0, 0}); }};
+    const Engine::Template tpl{"thing", [](Engine::GameObject& g) {
+                                   g.GetTransform().SetLocalPosition({1, 0, 0});
+                               }};
     EXPECT_EQ(ExtensionsGameObject::Create(tpl, &parent, false).GetTransform().Position(), Vector3(6, 0, 0));
     auto& kept = ExtensionsGameObject::Create(tpl, &parent, true);
     EXPECT_EQ(kept.GetTransform().Position(), Vector3(1, 0, 0));
@@ -258,7 +260,7 @@ TEST(KtDebug, HeaderColoursAndFormats) {
     KtDebug::Log("h1", "one");
     KtDebug::LogWarning("h2", "two");
     KtDebug::LogError("h3", "three", Color::Blue());  // given colours are not remembered...
-    KtDebug::Log("h3", "again");                       // ...so h3 takes the next palette colour
+    KtDebug::Log("h3", "again");                      // ...so h3 takes the next palette colour
     for (int i = 4; i <= 10; ++i) KtDebug::Log("h" + std::to_string(i), "m");
     KtDebug::Log("h1", "kept", Color::Green());
     KtDebug::Log("h1", "still");

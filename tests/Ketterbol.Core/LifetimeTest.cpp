@@ -38,7 +38,9 @@ TEST(CancelToken, MadeOnDemandAndReplacedAfterCancel) {
 struct Loader : ::testing::Test {
     Engine::Runtime rt;
     Engine::AssetReference ref{"LifetimeThing"};
-    void SetUp() override { Engine::TemplateRegistry::Register("LifetimeThing", [](Engine::GameObject&) {}); }
+    void SetUp() override {
+        Engine::TemplateRegistry::Register("LifetimeThing", [](Engine::GameObject&) {});
+    }
     void TearDown() override { Engine::TemplateRegistry::Remove("LifetimeThing"); }
     Engine::AsyncOperationHandle<Engine::GameObject> Loaded() {
         auto h = Engine::Addressables::InstantiateAsync(ref);
@@ -73,7 +75,8 @@ TEST_F(Loader, BindingToNothingReleasesAtOnceAndNamesTheParameter) {
         FAIL();
     } catch (const ArgumentNullError& e) {
         EXPECT_EQ(e.ParamName(), "gameObject");
-        EXPECT_STREQ(e.what(), "gameObject is null so the handle can't be bound and will be released immediately.");
+        EXPECT_STREQ(e.what(),
+                     "gameObject is null so the handle can't be bound and will be released immediately.");
     }
     EXPECT_FALSE(h.IsValid());
 
@@ -83,8 +86,9 @@ TEST_F(Loader, BindingToNothingReleasesAtOnceAndNamesTheParameter) {
         FAIL();
     } catch (const ArgumentNullError& e) {
         EXPECT_EQ(e.ParamName(), "lifetimeBinding");
-        EXPECT_STREQ(e.what(),
-                     "lifetimeBinding is null so the handle can't be bound and will be released immediately.");
+        EXPECT_STREQ(
+            e.what(),
+            "lifetimeBinding is null so the handle can't be bound and will be released immediately.");
     }
     EXPECT_FALSE(h2.IsValid());
     EXPECT_THROW(LifetimeBindingAddressable::BindTo(ref, nullptr), ArgumentNullError);

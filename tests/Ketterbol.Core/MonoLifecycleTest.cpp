@@ -64,7 +64,9 @@ struct Fixture : ::testing::Test {
     Engine::Runtime rt;
     Trace trace;
     void Frame() { rt.Frame(0.02); }
-    Ticker& Make(const std::string& name) { return Engine::GameObject::Create(name).AddComponent<Ticker>(trace, name); }
+    Ticker& Make(const std::string& name) {
+        return Engine::GameObject::Create(name).AddComponent<Ticker>(trace, name);
+    }
     std::vector<std::string> Ticks() {
         std::vector<std::string> out;
         for (auto& l : trace.Take())
@@ -99,7 +101,8 @@ TEST_F(Dispatcher, PhasesRunTheTicksBeforeOrdinaryBehaviours) {
     Frame();
     trace.Take();
     Frame();
-    EXPECT_EQ(trace.Take(), (std::vector<std::string>{"t.FixedTick", "t.Tick", "plain.Update", "t.LateTick"}));
+    EXPECT_EQ(trace.Take(),
+              (std::vector<std::string>{"t.FixedTick", "t.Tick", "plain.Update", "t.LateTick"}));
 }
 
 TEST_F(Dispatcher, DisableDuringATickAndReEnableOrder) {
@@ -258,7 +261,12 @@ TEST_F(Singletons, AdoptedBeforeItsWakeUpStillSurvivesSceneLoads) {
 
 TEST_F(Singletons, TheDispatcherCreatedInsideASceneBuildIsKept) {
     auto& scenes = Engine::SceneManager::Current();
-    scenes.SetBuildList({{"a", [this](Engine::Scene&) { Make("early"); MonoCallback::SafeInstance(); }}, {"b", nullptr}});
+    scenes.SetBuildList({{"a",
+                          [this](Engine::Scene&) {
+                              Make("early");
+                              MonoCallback::SafeInstance();
+                          }},
+                         {"b", nullptr}});
     scenes.LoadSceneNow(0);
     Frame();
     MonoCallback* cb = MonoCallback::Instance();

@@ -85,10 +85,14 @@ TEST(EventBus, MemberListenersAndPostingWithoutListeners) {
 enum class Mode { Idle, Run, Jump, Unused };
 std::string_view ToString(Mode m) {
     switch (m) {
-        case Mode::Idle: return "Idle";
-        case Mode::Run: return "Run";
-        case Mode::Jump: return "Jump";
-        default: return "Unused";
+        case Mode::Idle:
+            return "Idle";
+        case Mode::Run:
+            return "Run";
+        case Mode::Jump:
+            return "Jump";
+        default:
+            return "Unused";
     }
 }
 enum class Sub { A, B };
@@ -99,13 +103,14 @@ struct Machine : ::testing::Test {
     void Add(Mode label) {
         const std::string n(ToString(label));
         m.AddState(
-            label, [this, n] { trace.push_back(n + ".start"); }, [this, n] { trace.push_back(n + ".update"); },
-            [this, n] { trace.push_back(n + ".stop"); });
+            label, [this, n] { trace.push_back(n + ".start"); },
+            [this, n] { trace.push_back(n + ".update"); }, [this, n] { trace.push_back(n + ".stop"); });
     }
     void SetUp() override {
         Add(Mode::Idle);
         Add(Mode::Run);
-        m.EventStateChanged.Add(this, [this](StateMachine<Mode>& sm) { trace.push_back("told:" + sm.ToString()); });
+        m.EventStateChanged.Add(this,
+                                [this](StateMachine<Mode>& sm) { trace.push_back("told:" + sm.ToString()); });
     }
 };
 
@@ -123,8 +128,9 @@ TEST_F(Machine, ChangesRunStopStartThenListeners) {
     m.SetCurrentState(Mode::Run);
     m.Update();
     m.SetCurrentState(Mode::Run);  // no same-state guard
-    EXPECT_EQ(trace, (std::vector<std::string>{"Idle.start", "told:Idle", "Idle.stop", "Run.start", "told:Run",
-                                                "Run.update", "Run.stop", "Run.start", "told:Run"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"Idle.start", "told:Idle", "Idle.stop", "Run.start", "told:Run",
+                                        "Run.update", "Run.stop", "Run.start", "told:Run"}));
     EXPECT_EQ(m.CurrentState(), Mode::Run);
     EXPECT_EQ(m.ToString(), "Run");
 }
@@ -146,7 +152,8 @@ TEST_F(Machine, UnknownLabelFailsAfterTheStop) {
 }
 
 TEST_F(Machine, AStartActionMayChangeAgainInside) {
-    m.AddState(Mode::Jump, [this] { m.SetCurrentState(Mode::Idle); }, nullptr, nullptr);
+    m.AddState(
+        Mode::Jump, [this] { m.SetCurrentState(Mode::Idle); }, nullptr, nullptr);
     m.SetCurrentState(Mode::Run);
     trace.clear();
     m.SetCurrentState(Mode::Jump);
@@ -168,8 +175,9 @@ TEST_F(Machine, SubMachineRestartsOnEveryEntry) {
     std::vector<std::string> subTrace;
     for (Sub s : {Sub::A, Sub::B}) {
         const std::string n = s == Sub::A ? "A" : "B";
-        sub.AddState(s, [&, n] { subTrace.push_back(n + ".start"); }, [&, n] { subTrace.push_back(n + ".update"); },
-                     [&, n] { subTrace.push_back(n + ".stop"); });
+        sub.AddState(
+            s, [&, n] { subTrace.push_back(n + ".start"); }, [&, n] { subTrace.push_back(n + ".update"); },
+            [&, n] { subTrace.push_back(n + ".stop"); });
     }
     m.AddState(Mode::Jump, sub, Sub::A);
     m.SetCurrentState(Mode::Jump);
@@ -177,7 +185,8 @@ TEST_F(Machine, SubMachineRestartsOnEveryEntry) {
     m.Update();
     m.SetCurrentState(Mode::Idle);  // leaving does not stop B
     m.SetCurrentState(Mode::Jump);
-    EXPECT_EQ(subTrace, (std::vector<std::string>{"A.start", "A.stop", "B.start", "B.update", "B.stop", "A.start"}));
+    EXPECT_EQ(subTrace,
+              (std::vector<std::string>{"A.start", "A.stop", "B.start", "B.update", "B.stop", "A.start"}));
 }
 
 struct ObjectState : IStateMachine {

@@ -77,11 +77,17 @@ std::vector<Row> GoldenRows() {
         Case("text abc", Text{"abc"}, "FC FF FF FF 03 00 00 00 61 62 63"),
         Case("text two-byte character", Text{"\xC3\xA9"}, "FD FF FF FF 01 00 00 00 C3 A9"),
         Case("text outside the basic plane", Text{"\xF0\x9F\x98\x80"}, "FB FF FF FF 02 00 00 00 F0 9F 98 80"),
-        Case("text lone surrogate", Text{"a\xED\xA0\x80"}, "FB FF FF FF 02 00 00 00 61 EF BF BD", Way::WriteOnly),
-        Case("text invalid byte", Text{"\xFF" "a"}, "FB FF FF FF 02 00 00 00 EF BF BD 61", Way::WriteOnly),
-        Case("text stored invalid UTF-8", Text{"\xEF\xBF\xBD("}, "FD FF FF FF 02 00 00 00 C3 28", Way::ReadOnly),
+        Case("text lone surrogate", Text{"a\xED\xA0\x80"}, "FB FF FF FF 02 00 00 00 61 EF BF BD",
+             Way::WriteOnly),
+        Case("text invalid byte",
+             Text{"\xFF"
+                  "a"},
+             "FB FF FF FF 02 00 00 00 EF BF BD 61", Way::WriteOnly),
+        Case("text stored invalid UTF-8", Text{"\xEF\xBF\xBD("}, "FD FF FF FF 02 00 00 00 C3 28",
+             Way::ReadOnly),
         Case("text stored as UTF-16", Text{"a\xC3\xA9"}, "02 00 00 00 61 00 E9 00", Way::ReadOnly),
-        Case("text stored as UTF-16 lone surrogate", Text{"\xEF\xBF\xBD"}, "01 00 00 00 00 D8", Way::ReadOnly),
+        Case("text stored as UTF-16 lone surrogate", Text{"\xEF\xBF\xBD"}, "01 00 00 00 00 D8",
+             Way::ReadOnly),
         Case("cell bool", Cell(true), "02 01 01"),
         Case("cell int", Cell(int32_t{7}), "02 07 00 00 00 07 00 00 00"),
         Case("cell float 1", Cell(1.0f), "02 00 00 80 3F 00 00 80 3F"),
@@ -123,7 +129,8 @@ TEST_P(GoldenBytes, WriteThenReadBack) {
 INSTANTIATE_TEST_SUITE_P(Layout, GoldenBytes, ::testing::ValuesIn(GoldenRows()),
                          [](const ::testing::TestParamInfo<Row>& info) {
                              std::string n;
-                             for (char c : info.param.name) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             for (char c : info.param.name)
+                                 n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return n;
                          });
 
@@ -236,12 +243,15 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"list count huge", "03 FF FF FF FF FF FF FF FF 7F", SerializationErrorKind::InvalidCount},
         Malformed{"text bytes beyond the end", "02 FF FC FF FF FF 03 00 00 00 61 62",
                   SerializationErrorKind::EndOfData},
-        Malformed{"text byte count huge", "02 FF 00 00 00 80 01 00 00 00 61", SerializationErrorKind::EndOfData},
+        Malformed{"text byte count huge", "02 FF 00 00 00 80 01 00 00 00 61",
+                  SerializationErrorKind::EndOfData},
         Malformed{"text UTF-16 length huge", "02 FF FC FF FF FF FF FF FF 7F 61 62 63",
                   SerializationErrorKind::MalformedText},
-        Malformed{"text UTF-16 form beyond the end", "02 FF FF FF FF 7F 61 00", SerializationErrorKind::EndOfData},
+        Malformed{"text UTF-16 form beyond the end", "02 FF FF FF FF 7F 61 00",
+                  SerializationErrorKind::EndOfData},
         Malformed{"text header cut", "02 FF FC FF", SerializationErrorKind::EndOfData},
-        Malformed{"dict duplicate key", "02 00 00 00 FE FF FF FF 01 00 00 00 61 FF FE FF FF FF 01 00 00 00 61 FF",
+        Malformed{"dict duplicate key",
+                  "02 00 00 00 FE FF FF FF 01 00 00 00 61 FF FE FF FF FF 01 00 00 00 61 FF",
                   SerializationErrorKind::DuplicateKey},
         Malformed{"dict absent key", "01 00 00 00 FF FF FF FF 02 01 01", SerializationErrorKind::NullKey},
         Malformed{"dict negative count", "FD FF FF FF", SerializationErrorKind::InvalidCount}),

@@ -86,11 +86,13 @@ struct Store : ::testing::Test {
         rt = std::make_unique<Engine::Runtime>();
     }
     void Frame() { rt->Frame(0.02); }
-    std::vector<uint8_t> FileBytes() { return Engine::Paths::ReadFileBytes(file).value_or(std::vector<uint8_t>{}); }
+    std::vector<uint8_t> FileBytes() {
+        return Engine::Paths::ReadFileBytes(file).value_or(std::vector<uint8_t>{});
+    }
     void WriteFile(const std::vector<uint8_t>& bytes) {
         fs::create_directories(folder);
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 };
 
@@ -118,8 +120,8 @@ TEST_F(Store, UnreadableFilesLoadFresh) {
         const char* name;
         std::vector<uint8_t> bytes;
     };
-    for (const Row& r : {Row{"empty", {}}, Row{"cut short", Hex("02 02 00 00 00")},
-                         Row{"more members", good}, Row{"null record", Hex("FF")}}) {
+    for (const Row& r : {Row{"empty", {}}, Row{"cut short", Hex("02 02 00 00 00")}, Row{"more members", good},
+                         Row{"null record", Hex("FF")}}) {
         WriteFile(r.bytes);
         Restart();
         EXPECT_EQ(Wallet::Instance().Coin->Value(), 5) << r.name;

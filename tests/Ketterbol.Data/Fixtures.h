@@ -20,10 +20,14 @@ inline std::vector<uint8_t> Hex(std::string_view text) {
     int hi = -1;
     for (char c : text) {
         int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else continue;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else
+            continue;
         if (hi < 0) {
             hi = v;
         } else {
@@ -90,7 +94,8 @@ struct Filled {
         f.names.emplace();
         for (int i = 0; i < 50; ++i) f.names->push_back("Item_" + std::to_string(i));
         f.items.emplace();
-        for (int i = 0; i < 100; ++i) f.items->TryAdd("weapon_" + std::to_string(i), Entry{i % 2 == 0, i % 3 == 0});
+        for (int i = 0; i < 100; ++i)
+            f.items->TryAdd("weapon_" + std::to_string(i), Entry{i % 2 == 0, i % 3 == 0});
         return f;
     }
 };

@@ -30,7 +30,8 @@ struct CountingButton : GuiButtonLazy {
 const nlohmann::json kScaleButton = {
     {"_transition",
      {{"type", "GuiButtonLazyTransitionScale"},
-      {"_config", {{"_endValue", {{"x", 0.5}, {"y", 0.5}, {"z", 1}}}, {"_duration", 0.1}, {"_ease", "Linear"}}}}}};
+      {"_config",
+       {{"_endValue", {{"x", 0.5}, {"y", 0.5}, {"z", 1}}}, {"_duration", 0.1}, {"_ease", "Linear"}}}}}};
 
 struct GuiButtonTest : UiTests::UiTest {
     std::vector<std::string> sounds;
@@ -71,12 +72,12 @@ TEST_F(GuiButtonTest, PressScaleFollowsThePointerInRealTime) {
         int frames;  // of 0.025 s after the act
         float scale;
     } steps[] = {
-        {None, {}, 2, 1.0f},          // no tween yet: nothing moves
-        {Down, inside, 2, 0.75f},     // half way to 0.5 after 0.05 s
-        {None, {}, 3, 0.5f},          // held at the pressed scale
-        {Move, outside, 1, 0.625f},   // dragged off: back towards rest
-        {Move, inside, 1, 0.5f},      // dragged back: shrinks again
-        {Up, inside, 2, 0.75f},       // released: grows back
+        {None, {}, 2, 1.0f},         // no tween yet: nothing moves
+        {Down, inside, 2, 0.75f},    // half way to 0.5 after 0.05 s
+        {None, {}, 3, 0.5f},         // held at the pressed scale
+        {Move, outside, 1, 0.625f},  // dragged off: back towards rest
+        {Move, inside, 1, 0.5f},     // dragged back: shrinks again
+        {Up, inside, 2, 0.75f},      // released: grows back
         {None, {}, 3, 1.0f},
     };
     for (const auto& s : steps) {
@@ -195,12 +196,14 @@ TEST_F(GuiButtonTest, DesignerDataErrorsNameTheKeyAndChangeNothing) {
          "_transition._config._ease: unknown ease \"Wobbly\""},
         {{{"_transition", {{"type", "GuiButtonLazyTransitionScale"}, {"_config", {{"_duration", "fast"}}}}}},
          "_transition._config._duration: expected a number, found string"},
-        {{{"_transition", {{"type", "GuiButtonLazyTransitionScale"}, {"_config", {{"_endValue", {{"y", true}}}}}}}},
+        {{{"_transition",
+           {{"type", "GuiButtonLazyTransitionScale"}, {"_config", {{"_endValue", {{"y", true}}}}}}}},
          "_transition._config._endValue.y: expected a number, found boolean"},
         {{{"_transition", {{"type", "GuiButtonLazyTransitionScale"}, {"_config", 3}}}},
          "_transition._config: expected an object, found number"},
         {{{"_transition", "Scale"}}, "_transition: expected an object, found string"},
-        {{{"_playSfxOnClick", false}, {"_sfxClickOverride", 7}}, "_sfxClickOverride: expected a text, found number"},
+        {{{"_playSfxOnClick", false}, {"_sfxClickOverride", 7}},
+         "_sfxClickOverride: expected a text, found number"},
     };
     for (const auto& [j, message] : bad) {
         GuiButtonLazy b;

@@ -16,8 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(GuiClickSound, WithoutAnInstalledPlayerAClickPlaysItsConfigThroughTheAudioService)
-{
+TEST(GuiClickSound, WithoutAnInstalledPlayerAClickPlaysItsConfigThroughTheAudioService) {
     setenv("KT_AUDIO", "null", 1);
     const fs::path root = fs::path(::testing::TempDir()) / "gui-click-audio";
     fs::create_directories(root / "Sfx");
@@ -34,7 +33,8 @@ TEST(GuiClickSound, WithoutAnInstalledPlayerAClickPlaysItsConfigThroughTheAudioS
         ASSERT_EQ(playing.size(), 1u);
         EXPECT_TRUE(playing[0]->Source()->IsPlaying());
         Ketterbol::Gui::GuiClickSound::Play("Sfx/Missing");
-        EXPECT_EQ(Ketterbol::Audio::AudioManager::ActivePlayers().size(), 1u) << "a missing asset plays nothing";
+        EXPECT_EQ(Ketterbol::Audio::AudioManager::ActivePlayers().size(), 1u)
+            << "a missing asset plays nothing";
     }
     Engine::Resources::ClearCache();
     Engine::Resources::SetRoot({});

@@ -38,7 +38,9 @@ struct Recorder : Behaviour, IGuiNavPage {
     void OnConstruct(GuiNavPage&, const std::shared_ptr<GuiNavContext>&) override {
         (*g_notices)[PageName()].push_back("construct");
     }
-    void OnStateChanged(GuiNavPageState s) override { (*g_notices)[PageName()].push_back(GuiNavPageStateName(s)); }
+    void OnStateChanged(GuiNavPageState s) override {
+        (*g_notices)[PageName()].push_back(GuiNavPageStateName(s));
+    }
     std::string PageName() const { return GetGameObject().Name(); }
 };
 
@@ -120,7 +122,8 @@ struct NavFixture {
         Addressables::SetCompletionFrames(loadFrames);
         GuiNavSos::ResetForTests();
         GuiNavSos::BindInputActions(actions);
-        previousHandler = SetUnobservedFailureHandler([this](std::exception_ptr e) { unobserved.push_back(e); });
+        previousHandler =
+            SetUnobservedFailureHandler([this](std::exception_ptr e) { unobserved.push_back(e); });
         main = &GameObject::Create("Main").AddComponent<GuiNavPageContainer>(0);
         GameObject& secondObject = GameObject::Create("Second");
         secondObject.SetActive(false);
@@ -219,13 +222,15 @@ const std::vector<Scenario> kScenarios = {
      {"A", "B"},
      {}},
     {"BlockedWhileOpeningNeverOpens",
-     [](NavFixture& f) {
-         f.Push("NavA"), f.Push("NavB"), f.Load(), f.Settle();
-     },
+     [](NavFixture& f) { f.Push("NavA"), f.Push("NavB"), f.Load(), f.Settle(); },
      {{"A", {"construct", "Opening", "Blocking", "Blocked"}}, {"B", kOpened}},
      {"A", "B"},
      {}},
-    {"NoAnimationOpensInTheLoadFrame", [](NavFixture& f) { f.Push("NavPlain"), f.Load(); }, {{"Z", kOpened}}, {"Z"}, {}},
+    {"NoAnimationOpensInTheLoadFrame",
+     [](NavFixture& f) { f.Push("NavPlain"), f.Load(); },
+     {{"Z", kOpened}},
+     {"Z"},
+     {}},
     {"DoubleClickPushesOnce",
      [](NavFixture& f) {
          f.button->Button().Press(), f.button->Button().Press(), f.Load(), f.Settle();

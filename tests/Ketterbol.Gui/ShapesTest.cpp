@@ -49,31 +49,95 @@ TEST_F(ShapesTest, OutlineMeshes) {
         Vector2 pivot;
         nlohmann::json fields;
         int verts, tris, flat;
-        int probe;             // a vertex to look at
-        Vector3 position;      // its position
-        float u;               // its texture u
+        int probe;         // a vertex to look at
+        Vector3 position;  // its position
+        float u;           // its texture u
     } rows[] = {
         // Square: ring length on the outer edge, 2 x (70 + 120) = 380.
         {"square", 100, 50, {0.5f, 0.5f}, {{"_width", 10}}, 10, 8, 0, 1, {-60, -35, 0}, 0},
-        {"square, top-left corner", 100, 50, {0.5f, 0.5f}, {{"_width", 10}}, 10, 8, 0, 2, {-50, 25, 0}, 70.0f / 380},
-        {"square filled", 100, 50, {0.5f, 0.5f}, {{"_width", 10}, {"_fillCenter", true}}, 15, 16, 4, 2, {0, 0, 0}, 0},
+        {"square, top-left corner",
+         100,
+         50,
+         {0.5f, 0.5f},
+         {{"_width", 10}},
+         10,
+         8,
+         0,
+         2,
+         {-50, 25, 0},
+         70.0f / 380},
+        {"square filled",
+         100,
+         50,
+         {0.5f, 0.5f},
+         {{"_width", 10}, {"_fillCenter", true}},
+         15,
+         16,
+         4,
+         2,
+         {0, 0, 0},
+         0},
         // Pivot at the bottom-left: every corner is at or right of the pivot, yet the bottom-left
         // outer vertex still points away from the rectangle.
         {"square, corner pivot", 100, 50, {0, 0}, {{"_width", 10}}, 10, 8, 0, 1, {-10, -10, 0}, 0},
-        {"square, corner pivot, far corner", 100, 50, {0, 0}, {{"_width", 10}}, 10, 8, 0, 5, {110, 60, 0}, 190.0f / 380},
+        {"square, corner pivot, far corner",
+         100,
+         50,
+         {0, 0},
+         {{"_width", 10}},
+         10,
+         8,
+         0,
+         5,
+         {110, 60, 0},
+         190.0f / 380},
         {"square closing copy", 100, 50, {0.5f, 0.5f}, {{"_width", 10}}, 10, 8, 0, 9, {-60, -35, 0}, 1},
-        {"one segment", 100, 50, {0.5f, 0.5f}, {{"_width", 10}, {"_cornerRadius", 10}, {"_cornerSegments", 1}}, 18, 16, 0, 0,
-         {-40, -25, 0}, 0},
+        {"one segment",
+         100,
+         50,
+         {0.5f, 0.5f},
+         {{"_width", 10}, {"_cornerRadius", 10}, {"_cornerSegments", 1}},
+         18,
+         16,
+         0,
+         0,
+         {-40, -25, 0},
+         0},
         // Radius 40 on a 50-high rectangle is held to 25: corner 0 starts at the bottom edge, x + r.
-        {"radius held to half the short side", 100, 50, {0.5f, 0.5f},
-         {{"_width", 10}, {"_cornerRadius", 40}, {"_cornerSegments", 4}}, 42, 40, 0, 0, {-25, -25, 0}, 0},
+        {"radius held to half the short side",
+         100,
+         50,
+         {0.5f, 0.5f},
+         {{"_width", 10}, {"_cornerRadius", 40}, {"_cornerSegments", 4}},
+         42,
+         40,
+         0,
+         0,
+         {-25, -25, 0},
+         0},
         // Bias 0: arcs on the inner edge. r = 10, P = 2 x 30 + 2 x 80 + 2 pi 10.
-        {"bias 0", 100, 50, {0.5f, 0.5f},
-         {{"_width", 10}, {"_cornerRadius", 10}, {"_cornerSegments", 2}, {"_mappingBias", 0}}, 26, 24, 0, 2,
-         {-40 - 10 * std::cos(kPi / 4), -15 - 10 * std::sin(kPi / 4), 0}, (2 * kPi * 10 / 4) / 2 / (220 + 20 * kPi)},
-        {"rounded filled", 100, 50, {0.5f, 0.5f},
-         {{"_width", 10}, {"_cornerRadius", 10}, {"_cornerSegments", 2}, {"_fillCenter", true}}, 39, 48, 12, 2,
-         {0, 0, 0}, 0},
+        {"bias 0",
+         100,
+         50,
+         {0.5f, 0.5f},
+         {{"_width", 10}, {"_cornerRadius", 10}, {"_cornerSegments", 2}, {"_mappingBias", 0}},
+         26,
+         24,
+         0,
+         2,
+         {-40 - 10 * std::cos(kPi / 4), -15 - 10 * std::sin(kPi / 4), 0},
+         (2 * kPi * 10 / 4) / 2 / (220 + 20 * kPi)},
+        {"rounded filled",
+         100,
+         50,
+         {0.5f, 0.5f},
+         {{"_width", 10}, {"_cornerRadius", 10}, {"_cornerSegments", 2}, {"_fillCenter", true}},
+         39,
+         48,
+         12,
+         2,
+         {0, 0, 0},
+         0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -97,7 +161,8 @@ TEST_F(ShapesTest, OutlineMeshes) {
 TEST_F(ShapesTest, ShapeDesignerDataErrorsNameTheKey) {
     GuiOutline outline;
     const std::pair<nlohmann::json, const char*> bad[] = {
-        {{{"_width", 4}, {"_cornerSegments", 2.5}}, "_cornerSegments: expected a whole number, found a fraction"},
+        {{{"_width", 4}, {"_cornerSegments", 2.5}},
+         "_cornerSegments: expected a whole number, found a fraction"},
         {{{"_fillCenter", "yes"}}, "_fillCenter: expected true or false, found string"},
         {nlohmann::json::array(), "expected an object, found list"},
     };
@@ -182,18 +247,21 @@ TEST_F(ShapesTest, UniformCornersFeedTheShaderTheSizeAndDiameter) {
     ASSERT_TRUE(corners.Material());
     EXPECT_EQ(image.GetMaterial(), corners.Material());
     EXPECT_EQ(corners.Material()->GetShader()->Name(), "Ketterbol/UI/RoundedCorners");
-    EXPECT_EQ(corners.Material()->GetVector(GuiRoundedCorners::PropWidthHeightRadius()), Vector4(200, 100, 80, 0));
+    EXPECT_EQ(corners.Material()->GetVector(GuiRoundedCorners::PropWidthHeightRadius()),
+              Vector4(200, 100, 80, 0));
     EXPECT_EQ(corners.Material()->GetVector(GuiRoundedCorners::PropOuterUV()), Vector4(0, 0, 1, 1));
 
     rect.SetSizeDelta({300, 120});
-    EXPECT_EQ(corners.Material()->GetVector(GuiRoundedCorners::PropWidthHeightRadius()), Vector4(300, 120, 80, 0));
+    EXPECT_EQ(corners.Material()->GetVector(GuiRoundedCorners::PropWidthHeightRadius()),
+              Vector4(300, 120, 80, 0));
 
     // A sprite's place in its texture reaches the shader.
     auto texture = std::make_shared<Texture2D>(200, 100);
     image.SetSprite(Sprite::Create(texture, {50, 0, 100, 50}, {0.5f, 0.5f}));
     corners.SetEnabled(false);
     corners.SetEnabled(true);
-    EXPECT_EQ(corners.Material()->GetVector(GuiRoundedCorners::PropOuterUV()), Vector4(0.25f, 0, 0.75f, 0.5f));
+    EXPECT_EQ(corners.Material()->GetVector(GuiRoundedCorners::PropOuterUV()),
+              Vector4(0.25f, 0, 0.75f, 0.5f));
 
     DestroyImmediate(corners);
     EXPECT_EQ(image.GetMaterial(), nullptr);

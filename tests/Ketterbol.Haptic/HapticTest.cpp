@@ -107,7 +107,7 @@ TEST(HapticAndroid, OneShotAmplitudeRules) {
         int sent;
     };
     const std::vector<Row> rows = {
-        {100, true, -1, 100}, {255, true, -1, 255}, {300, true, -1, 255}, {-5, true, -1, 255},
+        {100, true, -1, 100}, {255, true, -1, 255}, {300, true, -1, 255},  {-5, true, -1, 255},
         {0, true, -1, -1},    {0, true, 77, 77},    {100, false, -1, 255}, {0, false, 77, 255},
     };
     for (const Row& row : rows) {
@@ -125,9 +125,9 @@ TEST(HapticAndroid, CancelComesBeforeThePlayOnEveryPath) {
         Rig rig(d);
         HapticAndroid::Vibrate(30, 50, true);
         HapticAndroid::Vibrate(pattern, 2, true);
-        const Strings expected = d.apiLevel >= 26
-                                     ? Strings{"cancel", "oneShot(30,50)", "cancel", "waveform([0,10,10,10],2)"}
-                                     : Strings{"cancel", "vibrate(30)", "cancel", "vibrate([0,10,10,10],2)"};
+        const Strings expected =
+            d.apiLevel >= 26 ? Strings{"cancel", "oneShot(30,50)", "cancel", "waveform([0,10,10,10],2)"}
+                             : Strings{"cancel", "vibrate(30)", "cancel", "vibrate([0,10,10,10],2)"};
         EXPECT_EQ(rig.device->Effects(), expected) << d.name;
     }
 }
@@ -160,7 +160,6 @@ TEST_F(Phone, InitialisesOnceAndOnlyOnThePhone) {
     EXPECT_TRUE(Haptic::HasVibrator());
     EXPECT_EQ(std::count(device->Calls().begin(), device->Calls().end(), "apiLevel"), 1);
     EXPECT_EQ(std::count(device->Calls().begin(), device->Calls().end(), "defaultAmplitude"), 1);
-
 }
 
 TEST(HapticAndroid, AmplitudeControlNeedsApiLevel26) {
@@ -205,7 +204,6 @@ TEST_F(Phone, AFailedInitIsNotRetriedByEveryRequest) {
     for (int i = 0; i < 3; ++i) Haptic::Vibrate(HapticType::ImpactLight);
     EXPECT_FALSE(Haptic::HasVibrator());
     EXPECT_EQ(device->Calls(), (Strings{"apiLevel", "hasActivity"}));
-
 }
 
 TEST(Haptic, AFailedImpliedInitWaitsForAnExplicitOne) {

@@ -1,6 +1,6 @@
 #pragma once
-// Counts heap allocations: the global operator new and Bullet's allocator. Include it in exactly one source file
-// of a program, because it replaces the global operator new and delete.
+// Counts heap allocations: the global operator new and Bullet's allocator. Include it in exactly one source
+// file of a program, because it replaces the global operator new and delete.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -35,10 +35,12 @@ inline void* BulletAllocate(std::size_t size) {
     count.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
-inline void BulletFree(void* p) { std::free(p); }
+inline void BulletFree(void* p) {
+    std::free(p);
+}
 
-// Bullet's allocations go through its own hook, not operator new. The hook only changes the raw allocation under
-// Bullet's alignment, so blocks allocated before it was set are still freed correctly.
+// Bullet's allocations go through its own hook, not operator new. The hook only changes the raw allocation
+// under Bullet's alignment, so blocks allocated before it was set are still freed correctly.
 inline const bool bulletHooked = [] {
     btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
     return true;
@@ -47,27 +49,63 @@ inline const bool bulletHooked = [] {
 }  // namespace KccAllocations
 
 // The whole set is replaced, so no block from another allocator ever reaches these deletes.
-void* operator new(std::size_t size) { return KccAllocations::Allocate(size); }
-void* operator new[](std::size_t size) { return KccAllocations::Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return KccAllocations::TryAllocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return KccAllocations::TryAllocate(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return KccAllocations::AllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return KccAllocations::AllocateAligned(size, a); }
+void* operator new(std::size_t size) {
+    return KccAllocations::Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return KccAllocations::Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return KccAllocations::TryAllocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return KccAllocations::TryAllocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t a) {
+    return KccAllocations::AllocateAligned(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return KccAllocations::AllocateAligned(size, a);
+}
 void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
     return KccAllocations::TryAllocateAligned(size, a);
 }
 void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
     return KccAllocations::TryAllocateAligned(size, a);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}

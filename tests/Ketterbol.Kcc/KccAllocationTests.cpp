@@ -1,5 +1,5 @@
-// A motor step allocates nothing once the scene is warm: neither the motor, nor the physics queries under it, nor
-// the world's pair bookkeeping as solid capsules move across the scenery.
+// A motor step allocates nothing once the scene is warm: neither the motor, nor the physics queries under it,
+// nor the world's pair bookkeeping as solid capsules move across the scenery.
 #include "KccAllocationCounter.h"
 #include "KccScene.h"
 

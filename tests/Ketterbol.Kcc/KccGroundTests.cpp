@@ -20,7 +20,8 @@ TEST_F(Idle, StandsStillOnFlatGroundWithoutDrift) {
         int unstable = 0;
         for (int i = 0; i < 1000; ++i) {
             Step();
-            if (!c.motor->GroundingStatus.IsStableOnGround || !(c.motor->GroundingStatus.GroundNormal == Vector3::Up()))
+            if (!c.motor->GroundingStatus.IsStableOnGround ||
+                !(c.motor->GroundingStatus.GroundNormal == Vector3::Up()))
                 ++unstable;
         }
         EXPECT_EQ(unstable, 0);
@@ -42,7 +43,10 @@ protected:
 };
 
 TEST_F(Slopes, StableUpToTheLimitSlidingBeyond) {
-    struct Case { float degrees; bool stable; } cases[] = {{0, true}, {30, true}, {59.9f, true}, {60.1f, false}, {75, false}};
+    struct Case {
+        float degrees;
+        bool stable;
+    } cases[] = {{0, true}, {30, true}, {59.9f, true}, {60.1f, false}, {75, false}};
     for (const Case& k : cases) {
         Fresh();
         Build(k.degrees);
@@ -50,7 +54,10 @@ TEST_F(Slopes, StableUpToTheLimitSlidingBeyond) {
         if (downhill.SqrMagnitude() == 0) downhill = {1, 0, 0};
         const Vector3 uphill = -downhill;
         const Vector3 across = Vector3::Cross(Vector3::Up(), downhill).Normalized();
-        struct Dir { const char* name; Vector3 d; } dirs[] = {{"up", uphill}, {"down", downhill}, {"across", across}};
+        struct Dir {
+            const char* name;
+            Vector3 d;
+        } dirs[] = {{"up", uphill}, {"down", downhill}, {"across", across}};
         for (const Dir& dir : dirs) {
             SCOPED_TRACE(testing::Message() << k.degrees << " " << dir.name);
             Character c = Spawn(normal * 0.02f);
@@ -62,7 +69,6 @@ TEST_F(Slopes, StableUpToTheLimitSlidingBeyond) {
             for (int i = 0; i < 50; ++i) {
                 Step();
                 if (c.motor->GroundingStatus.IsStableOnGround) ++stableSteps;
-
             }
             if (k.stable) {
                 // Every step on the ground, no bouncing when going down; the speed is kept along the slope.
@@ -96,7 +102,8 @@ protected:
     }
     static bool Climbed(const Character& c, float height) {
         const Vector3 p = c.motor->TransientPosition();
-        return p.x > 2 && std::fabs(p.y - (height + 0.01f)) < 1e-3f && c.motor->GroundingStatus.IsStableOnGround;
+        return p.x > 2 && std::fabs(p.y - (height + 0.01f)) < 1e-3f &&
+               c.motor->GroundingStatus.IsStableOnGround;
     }
     // Stopped at the foot: the rounded bottom meets a low edge before the capsule's side meets the face.
     static bool Blocked(const Character& c) {
@@ -108,20 +115,26 @@ protected:
 TEST_F(Steps, ClimbsWhatEachMethodAllows) {
     using M = StepHandlingMethod;
     // The rounded bottom walks over a 0.1 edge as over a slope, so that one needs no step handling.
-    struct Case { float height; M method; bool climbed; } cases[] = {
-        {0.1f, M::None, true},      {0.3f, M::None, false},     {0.49f, M::None, false},
-        {0.1f, M::Standard, true},  {0.3f, M::Standard, true},  {0.49f, M::Standard, true},
-        {0.51f, M::Standard, false}, {0.6f, M::Standard, false},
-        {0.3f, M::Extra, true},     {0.49f, M::Extra, true},
+    struct Case {
+        float height;
+        M method;
+        bool climbed;
+    } cases[] = {
+        {0.1f, M::None, true},       {0.3f, M::None, false},     {0.49f, M::None, false},
+        {0.1f, M::Standard, true},   {0.3f, M::Standard, true},  {0.49f, M::Standard, true},
+        {0.51f, M::Standard, false}, {0.6f, M::Standard, false}, {0.3f, M::Extra, true},
+        {0.49f, M::Extra, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.height << " method " << static_cast<int>(k.method));
         Fresh();
         Character c = Walk(k.height, k.method);
         if (k.climbed)
-            EXPECT_TRUE(Climbed(c, k.height)) << c.motor->TransientPosition().x << " " << c.motor->TransientPosition().y;
+            EXPECT_TRUE(Climbed(c, k.height))
+                << c.motor->TransientPosition().x << " " << c.motor->TransientPosition().y;
         else
-            EXPECT_TRUE(Blocked(c)) << c.motor->TransientPosition().x << " " << c.motor->TransientPosition().y;
+            EXPECT_TRUE(Blocked(c)) << c.motor->TransientPosition().x << " "
+                                    << c.motor->TransientPosition().y;
     }
 }
 
@@ -132,20 +145,22 @@ TEST_F(Steps, NoClimbUnderALowCeiling) {
         Fresh();
         Box({0, 2.2f + 0.5f, 0}, {20, 1, 20});
         Character c = Walk(height, StepHandlingMethod::Standard);
-        EXPECT_TRUE(Blocked(c)) << height << ": " << c.motor->TransientPosition().x << " " << c.motor->TransientPosition().y;
+        EXPECT_TRUE(Blocked(c)) << height << ": " << c.motor->TransientPosition().x << " "
+                                << c.motor->TransientPosition().y;
     }
 }
 
 TEST_F(Steps, ALowerCandidateThatFailsGivesWayToTheNextOne) {
-    // Candidates are tried lowest first. Under the step sweep lie the floor (at the sweep's very end) and a kerb
-    // inside the step's front; standing on either would put the capsule into the step, so both fail and the step's
-    // own top, tried last, is climbed.
+    // Candidates are tried lowest first. Under the step sweep lie the floor (at the sweep's very end) and a
+    // kerb inside the step's front; standing on either would put the capsule into the step, so both fail and
+    // the step's own top, tried last, is climbed.
     for (float kerb : {0.1f, 0.2f}) {
         SCOPED_TRACE(kerb);
         Fresh();
         Box({1.35f, kerb / 2, 0}, {0.3f, kerb, 40});
         Character c = Walk(0.3f, StepHandlingMethod::Standard);
-        EXPECT_TRUE(Climbed(c, 0.3f)) << c.motor->TransientPosition().x << " " << c.motor->TransientPosition().y;
+        EXPECT_TRUE(Climbed(c, 0.3f))
+            << c.motor->TransientPosition().x << " " << c.motor->TransientPosition().y;
     }
 }
 
@@ -162,12 +177,14 @@ TEST_F(Steps, ADynamicBodyIsNeverClimbed) {
 }
 
 TEST_F(Steps, SteppingWithoutStableGroundingNeedsTheOption) {
-    // A step on the edge of a pit: the character stands at the pit's rim, with no ground under its side of the step.
+    // A step on the edge of a pit: the character stands at the pit's rim, with no ground under its side of
+    // the step.
     for (bool allow : {false, true}) {
         Fresh();
-        Slab(-6, 0.2f, 0);   // where the character stands
+        Slab(-6, 0.2f, 0);             // where the character stands
         Slab(1, 6, 0.3f, -20, 20, 3);  // the step, rising from deep down
-        Character c = Spawn({0, 0.01f, 0}, [&](KccMotor& m) { m.AllowSteppingWithoutStableGrounding = allow; });
+        Character c =
+            Spawn({0, 0.01f, 0}, [&](KccMotor& m) { m.AllowSteppingWithoutStableGrounding = allow; });
         Step(2);
         c.controller->Move = {2, 0, 0};
         Step(100);
@@ -179,7 +196,10 @@ TEST_F(Steps, SteppingWithoutStableGroundingNeedsTheOption) {
 using Ledges = KccScene;
 
 TEST_F(Ledges, SnapsDownWithinTheProbeFallsBeyondIt) {
-    struct Case { float drop; bool snapped; } cases[] = {{0.2f, true}, {0.4f, true}, {0.6f, false}, {1.5f, false}};
+    struct Case {
+        float drop;
+        bool snapped;
+    } cases[] = {{0.2f, true}, {0.4f, true}, {0.6f, false}, {1.5f, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.drop);
         Fresh();
@@ -203,7 +223,10 @@ TEST_F(Ledges, SnapsDownWithinTheProbeFallsBeyondIt) {
 
 TEST_F(Ledges, StandingTooFarPastTheEdgeIsUnstable) {
     // The capsule's bottom point stands `past` beyond the edge of a high platform.
-    struct Case { float past; bool stable; } cases[] = {{0.1f, true}, {0.3f, false}};
+    struct Case {
+        float past;
+        bool stable;
+    } cases[] = {{0.1f, true}, {0.3f, false}};
     for (const Case& k : cases) {
         Fresh();
         Slab(-10, 0, 0, -20, 20, 10);
@@ -236,7 +259,8 @@ TEST_F(Walls, HeadOnStopsShortAndGlancingKeepsTheTangentialPart) {
     Step(40);
     EXPECT_NEAR(head.motor->TransientPosition().x, 2 - 0.5f - 0.01f, 1e-3f);
     EXPECT_LT(head.motor->BaseVelocity.Magnitude(), 1e-3f);
-    // The skin is kept along the direction of travel, so a diagonal approach ends 0.01 × cos 45° off the wall.
+    // The skin is kept along the direction of travel, so a diagonal approach ends 0.01 × cos 45° off the
+    // wall.
     EXPECT_NEAR(glance.motor->TransientPosition().x, 2 - 0.5f - 0.01f / std::sqrt(2.0f), 1e-4f);
     EXPECT_NEAR(glance.motor->BaseVelocity.z, 3 / std::sqrt(2.0f), 1e-3f);
     EXPECT_NEAR(glance.motor->BaseVelocity.x, 0, 1e-3f);
@@ -283,9 +307,12 @@ protected:
 };
 
 TEST_F(Valley, ACharacterInAVOfSteepSlopesNeverClimbsOut) {
-    // Slopes steep enough that the test controller's constant push, which the game's air control would not make,
-    // cannot lift the character up a single slope; what is left to the motor is the pair.
-    struct Case { float degrees; Vector3 move; } cases[] = {
+    // Slopes steep enough that the test controller's constant push, which the game's air control would not
+    // make, cannot lift the character up a single slope; what is left to the motor is the pair.
+    struct Case {
+        float degrees;
+        Vector3 move;
+    } cases[] = {
         {75, {2, 0, 0}}, {75, {2, 0, 2}}, {75, {0, 0, 2}}, {80, {2, 0, 0}}, {80, {-2, 0, 2}},
     };
     for (const Case& k : cases) {
@@ -310,10 +337,12 @@ TEST_F(Valley, ACharacterInAVOfSteepSlopesNeverClimbsOut) {
         EXPECT_LT(highest, settled.y + 0.03f);
         EXPECT_LT(widest, 0.03f);
         EXPECT_EQ(stable, 0);
-        // Along the V's floor line it still gets on, though not at full speed: after a crease a further touch stops
-        // the rest of the move.
-        if (k.move.z != 0) EXPECT_GT(c.motor->TransientPosition().z, 2);
-        else EXPECT_LT((c.motor->TransientPosition() - settled).Magnitude(), 1e-3f);
+        // Along the V's floor line it still gets on, though not at full speed: after a crease a further touch
+        // stops the rest of the move.
+        if (k.move.z != 0)
+            EXPECT_GT(c.motor->TransientPosition().z, 2);
+        else
+            EXPECT_LT((c.motor->TransientPosition() - settled).Magnitude(), 1e-3f);
     }
 }
 

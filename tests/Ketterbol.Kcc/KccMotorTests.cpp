@@ -47,8 +47,12 @@ TEST_F(MotorSetup, StabilityOnNormals) {
         return Vector3(std::sin(r), std::cos(r), 0);
     };
     // 60 itself computes to a hair above 60 in single precision; the threshold is tested beside it.
-    struct Case { float degrees; bool stable; } cases[] = {{0, true}, {30, true}, {59.9f, true}, {60.1f, false}, {90, false}};
-    for (const Case& k : cases) EXPECT_EQ(c.motor->IsStableOnNormal(tilted(k.degrees)), k.stable) << k.degrees;
+    struct Case {
+        float degrees;
+        bool stable;
+    } cases[] = {{0, true}, {30, true}, {59.9f, true}, {60.1f, false}, {90, false}};
+    for (const Case& k : cases)
+        EXPECT_EQ(c.motor->IsStableOnNormal(tilted(k.degrees)), k.stable) << k.degrees;
 }
 
 TEST_F(MotorSetup, ObstructionNormalIsHorizontalOnlyWhileGrounded) {
@@ -97,8 +101,8 @@ TEST_F(MotorSetup, CreaseNeedsTwoFacingObstaclesThatAreNotParallel) {
     for (const Case& k : cases) {
         bool valid = false;
         Vector3 crease;
-        c.motor->EvaluateCrease({0, 0, 1}, k.previousVelocity, k.currentNormal, k.previousNormal, false, false, true,
-                                valid, crease);
+        c.motor->EvaluateCrease({0, 0, 1}, k.previousVelocity, k.currentNormal, k.previousNormal, false,
+                                false, true, valid, crease);
         EXPECT_EQ(valid, k.valid) << k.name;
         if (valid) {
             EXPECT_NEAR(std::fabs(crease.y), 1, 1e-5f) << k.name;
@@ -108,10 +112,14 @@ TEST_F(MotorSetup, CreaseNeedsTwoFacingObstaclesThatAreNotParallel) {
 
 TEST_F(MotorSetup, MassRatioSharesTheNormalSpeed) {
     // Character at 3 into a resting body (normal points back at the character): both end at 3 × ratio.
-    struct Case { float ratio; float expected; } cases[] = {{0.5f, 1.5f}, {0.75f, 2.25f}, {0.0f, 0.0f}, {1.0f, 3.0f}};
+    struct Case {
+        float ratio;
+        float expected;
+    } cases[] = {{0.5f, 1.5f}, {0.75f, 2.25f}, {0.0f, 0.0f}, {1.0f, 3.0f}};
     for (const Case& k : cases) {
         Vector3 onCharacter, onBody;
-        KccMotor::ComputeCollisionResolutionForHitBody({-1, 0, 0}, {3, 0, 0}, {}, k.ratio, onCharacter, onBody);
+        KccMotor::ComputeCollisionResolutionForHitBody({-1, 0, 0}, {3, 0, 0}, {}, k.ratio, onCharacter,
+                                                       onBody);
         // The swept move already took the normal speed away, so the change is the final speed.
         EXPECT_NEAR(onCharacter.x, k.expected, 1e-5f) << k.ratio;
         EXPECT_NEAR(onBody.x, k.expected, 1e-5f) << k.ratio;
@@ -139,7 +147,8 @@ TEST_F(MotorQueries, OwnCapsuleAndRejectedCollidersAreNeverResults) {
     EXPECT_EQ(c.motor->CharacterCollisionsOverlap({0, 0.01f, 0}, Quaternion::Identity(), found), 0);
     Engine::RaycastHit hit;
     std::array<Engine::RaycastHit, 16> hits{};
-    EXPECT_EQ(c.motor->CharacterCollisionsSweep({0, 0.01f, 0}, Quaternion::Identity(), {1, 0, 0}, 2, hit, hits), 0);
+    EXPECT_EQ(
+        c.motor->CharacterCollisionsSweep({0, 0.01f, 0}, Quaternion::Identity(), {1, 0, 0}, 2, hit, hits), 0);
 
     // The public overlap keeps what the controller rejects; only the capsule itself goes.
     n = c.motor->CharacterOverlap({0, 0.01f, 0}, Quaternion::Identity(), found, kAllLayers,
@@ -154,13 +163,21 @@ TEST_F(MotorQueries, SweepDistancesAndGroundBackstep) {
     Character c = Spawn({0, 0.05f, 0});
     Engine::RaycastHit hit;
     std::array<Engine::RaycastHit, 16> hits{};
-    ASSERT_EQ(c.motor->CharacterCollisionsSweep({0, 0.05f, 0}, Quaternion::Identity(), {0, -1, 0}, 1, hit, hits), 1);
+    ASSERT_EQ(
+        c.motor->CharacterCollisionsSweep({0, 0.05f, 0}, Quaternion::Identity(), {0, -1, 0}, 1, hit, hits),
+        1);
     EXPECT_NEAR(hit.distance, 0.05f, 1e-4f);
     // Touching or overlapping surfaces are the overlap query's business.
-    EXPECT_EQ(c.motor->CharacterCollisionsSweep({0, -0.02f, 0}, Quaternion::Identity(), {0, -1, 0}, 1, hit, hits), 0);
+    EXPECT_EQ(
+        c.motor->CharacterCollisionsSweep({0, -0.02f, 0}, Quaternion::Identity(), {0, -1, 0}, 1, hit, hits),
+        0);
     // No length, no hits: the head-room check can ask for a negative one.
-    EXPECT_EQ(c.motor->CharacterCollisionsSweep({0, 0.05f, 0}, Quaternion::Identity(), {0, -1, 0}, -0.3f, hit, hits), 0);
-    EXPECT_EQ(c.motor->CharacterCollisionsSweep({0, 0.05f, 0}, Quaternion::Identity(), {0, -1, 0}, 0, hit, hits), 0);
+    EXPECT_EQ(c.motor->CharacterCollisionsSweep({0, 0.05f, 0}, Quaternion::Identity(), {0, -1, 0}, -0.3f, hit,
+                                                hits),
+              0);
+    EXPECT_EQ(
+        c.motor->CharacterCollisionsSweep({0, 0.05f, 0}, Quaternion::Identity(), {0, -1, 0}, 0, hit, hits),
+        0);
 
     // Ground up to 0.1 above the capsule bottom comes back with a negative distance.
     ASSERT_TRUE(c.motor->CharacterGroundSweep({0, -0.04f, 0}, Quaternion::Identity(), {0, -1, 0}, 0.5f, hit));
@@ -173,22 +190,28 @@ TEST_F(MotorQueries, KinematicInteractionPassesThroughDynamicBodiesAndWakesThem)
         SCOPED_TRACE(x);
         Fresh();
         Floor();
-        Character c = Spawn({0, 0.01f, 0}, [](KccMotor& m) { m.RigidbodyInteractionType = RigidbodyInteractionType::Kinematic; });
+        Character c = Spawn({0, 0.01f, 0}, [](KccMotor& m) {
+            m.RigidbodyInteractionType = RigidbodyInteractionType::Kinematic;
+        });
         Engine::BoxCollider& crate = Box({x, 0.5f, 0}, {1, 1, 1});
         auto& body = crate.GetGameObject().AddComponent<Engine::Rigidbody>();
         body.Sleep();
         ASSERT_TRUE(body.IsSleeping());
         Engine::RaycastHit hit;
         std::array<Engine::RaycastHit, 16> hits{};
-        EXPECT_EQ(c.motor->CharacterCollisionsSweep({0, 0.01f, 0}, Quaternion::Identity(), {1, 0, 0}, 2, hit, hits), 0);
+        EXPECT_EQ(
+            c.motor->CharacterCollisionsSweep({0, 0.01f, 0}, Quaternion::Identity(), {1, 0, 0}, 2, hit, hits),
+            0);
         EXPECT_FALSE(body.IsSleeping());
     }
 }
 
 TEST_F(MotorQueries, RaysOnSteepBoxesAreExact) {
-    // The ledge probes start 0.02 above a hit and decide stability from the normal they find, so on a 59.9° slope
-    // a tilt of a tenth of a degree, or a miss, turns the ground unstable.
-    struct Case { float degrees, height; } cases[] = {{30, 0.0183f}, {30, 0.3f}, {59.9f, 0.0183f}, {59.9f, 0.3f}, {75, 0.01f}};
+    // The ledge probes start 0.02 above a hit and decide stability from the normal they find, so on a 59.9°
+    // slope a tilt of a tenth of a degree, or a miss, turns the ground unstable.
+    struct Case {
+        float degrees, height;
+    } cases[] = {{30, 0.0183f}, {30, 0.3f}, {59.9f, 0.0183f}, {59.9f, 0.3f}, {75, 0.01f}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.degrees << " at " << k.height);
         Fresh();
@@ -201,13 +224,19 @@ TEST_F(MotorQueries, RaysOnSteepBoxesAreExact) {
             const float x = -1 + 0.04f * i;
             const Vector3 surface(x, -normal.x / normal.y * x, 0.3f * (i % 5));
             ASSERT_EQ(physics.Raycast(surface + Vector3::Up() * k.height, Vector3::Down(), 0.52f, kAllLayers,
-                                      Engine::QueryTriggerInteraction::Ignore, hits), 1) << i;
+                                      Engine::QueryTriggerInteraction::Ignore, hits),
+                      1)
+                << i;
             EXPECT_LT(Vector3::Cross(hits[0].normal, normal).Magnitude(), 1e-5f) << i;
             EXPECT_NEAR(hits[0].distance, k.height, 1e-5f) << i;
         }
         // Starting inside the box, or with the surface beyond the ray's end, finds nothing.
-        EXPECT_EQ(physics.Raycast(-normal * 0.2f, Vector3::Down(), 0.52f, kAllLayers, Engine::QueryTriggerInteraction::Ignore, hits), 0);
-        EXPECT_EQ(physics.Raycast(Vector3::Up() * 0.6f, Vector3::Down(), 0.52f, kAllLayers, Engine::QueryTriggerInteraction::Ignore, hits), 0);
+        EXPECT_EQ(physics.Raycast(-normal * 0.2f, Vector3::Down(), 0.52f, kAllLayers,
+                                  Engine::QueryTriggerInteraction::Ignore, hits),
+                  0);
+        EXPECT_EQ(physics.Raycast(Vector3::Up() * 0.6f, Vector3::Down(), 0.52f, kAllLayers,
+                                  Engine::QueryTriggerInteraction::Ignore, hits),
+                  0);
     }
 }
 
@@ -215,7 +244,10 @@ using MotorTeleport = KccScene;
 
 TEST_F(MotorTeleport, BypassShowsTheNewPoseAtOnceOtherwiseItSlides) {
     Floor();
-    struct Case { bool bypass; float shownX; } cases[] = {{true, 4.0f}, {false, 2.0f}};
+    struct Case {
+        bool bypass;
+        float shownX;
+    } cases[] = {{true, 4.0f}, {false, 2.0f}};
     std::vector<Character> characters;
     for (int i = 0; i < 2; ++i) characters.push_back(Spawn({0, 0.01f, 3.0f * i}));
     Step(2);
@@ -228,7 +260,8 @@ TEST_F(MotorTeleport, BypassShowsTheNewPoseAtOnceOtherwiseItSlides) {
     // Half a step later: the new pose, or halfway along the slide from the tick's start pose.
     rt().Frame(rt().Time().fixedDeltaTime / 2);
     for (int i = 0; i < 2; ++i)
-        EXPECT_NEAR(characters[i].object->GetTransform().Position().x, cases[i].shownX, 1e-4f) << cases[i].bypass;
+        EXPECT_NEAR(characters[i].object->GetTransform().Position().x, cases[i].shownX, 1e-4f)
+            << cases[i].bypass;
 }
 
 TEST_F(MotorTeleport, ApplyingAStateReplaysTheSameFuture) {

@@ -1,6 +1,6 @@
 #pragma once
-// A small test bed: a runtime with a real physics world, static boxes, characters with a scriptable controller
-// and platforms with a scriptable driver.
+// A small test bed: a runtime with a real physics world, static boxes, characters with a scriptable
+// controller and platforms with a scriptable driver.
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,7 +52,8 @@ public:
     void UpdateVelocity(Vector3& v, float dt) override {
         if (Keep) return;
         if (Motor->GroundingStatus.IsStableOnGround) {
-            v = Motor->GetDirectionTangentToSurface(Move, Motor->GroundingStatus.GroundNormal) * Move.Magnitude();
+            v = Motor->GetDirectionTangentToSurface(Move, Motor->GroundingStatus.GroundNormal) *
+                Move.Magnitude();
         } else {
             v = Vector3(Move.x, v.y, Move.z) + Gravity * dt;
         }

@@ -74,15 +74,18 @@ TEST_F(Platforms, ATurningPlatformTurnsAndSwingsItsRider) {
         Step(2);
         const Vector3 local0 = Quaternion::Inverse(disc.Mover->TransientRotation()) *
                                (c.motor->TransientPosition() - disc.Mover->TransientPosition());
-        const Quaternion facing0 = Quaternion::Inverse(disc.Mover->TransientRotation()) * c.motor->TransientRotation();
+        const Quaternion facing0 =
+            Quaternion::Inverse(disc.Mover->TransientRotation()) * c.motor->TransientRotation();
         Step(45);
         const Vector3 local = Quaternion::Inverse(disc.Mover->TransientRotation()) *
                               (c.motor->TransientPosition() - disc.Mover->TransientPosition());
-        const Quaternion facing = Quaternion::Inverse(disc.Mover->TransientRotation()) * c.motor->TransientRotation();
+        const Quaternion facing =
+            Quaternion::Inverse(disc.Mover->TransientRotation()) * c.motor->TransientRotation();
         EXPECT_LT((local - local0).Magnitude(), 2e-3f) << degrees;
         EXPECT_LT(Quaternion::Angle(facing, facing0), 0.05f) << degrees;
         // 45 steps of the platform's turn, the same way the platform went.
-        EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), c.motor->TransientRotation()), 47.0f, 0.05f) << degrees;
+        EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), c.motor->TransientRotation()), 47.0f, 0.05f)
+            << degrees;
     }
 }
 
@@ -98,7 +101,8 @@ TEST_F(Platforms, SteppingOffKeepsTheCarriedVelocityOnlyWithMomentum) {
         Fresh();
         Platform({0, -0.5f, 0}, {2, 1, 100}, {0, 0, 2});
         Slab(1.02f, 20, 0, -100, 100);
-        Character c = Spawn({0, 0.01f, 0}, [&](KccMotor& m) { m.PreserveAttachedRigidbodyMomentum = momentum; });
+        Character c =
+            Spawn({0, 0.01f, 0}, [&](KccMotor& m) { m.PreserveAttachedRigidbodyMomentum = momentum; });
         c.controller->Keep = true;
         Step(2);
         c.motor->BaseVelocity = {1.5f, 0, 0};
@@ -155,7 +159,9 @@ TEST_F(Platforms, MoveWithPhysicsCarriesDynamicBodies) {
 using Pushes = KccScene;
 
 TEST_F(Pushes, ADynamicBoxSharesTheSpeedByMass) {
-    struct Case { float characterMass, boxMass, speed; } cases[] = {{1, 1, 1.5f}, {3, 1, 2.25f}, {1, 3, 0.75f}};
+    struct Case {
+        float characterMass, boxMass, speed;
+    } cases[] = {{1, 1, 1.5f}, {3, 1, 2.25f}, {1, 3, 0.75f}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.characterMass << " vs " << k.boxMass);
         Fresh();
@@ -179,7 +185,8 @@ TEST_F(Pushes, KinematicInteractionWalksThroughDynamicBodies) {
     Engine::BoxCollider& crate = Box({1.6f, 1.2f, 0}, {1, 1, 1});
     auto& body = crate.GetGameObject().AddComponent<Engine::Rigidbody>();
     body.SetUseGravity(false);
-    Character c = Spawn({0, 0.01f, 0}, [](KccMotor& m) { m.RigidbodyInteractionType = RigidbodyInteractionType::Kinematic; });
+    Character c = Spawn(
+        {0, 0.01f, 0}, [](KccMotor& m) { m.RigidbodyInteractionType = RigidbodyInteractionType::Kinematic; });
     Step(2);
     c.controller->Move = {3, 0, 0};
     Step(30);
@@ -199,7 +206,8 @@ TEST_F(Pushes, CharactersBlockButNeverPushEachOther) {
 }
 
 TEST_F(Pushes, AKinematicMoverPushesAtItsOwnSpeedEveryStep) {
-    // Walking into the pusher, standing, or walking away slower than it comes: the character gives way entirely.
+    // Walking into the pusher, standing, or walking away slower than it comes: the character gives way
+    // entirely.
     for (float move : {1.0f, 0.0f, -1.0f}) {
         SCOPED_TRACE(move);
         Fresh();
@@ -211,7 +219,9 @@ TEST_F(Pushes, AKinematicMoverPushesAtItsOwnSpeedEveryStep) {
         for (int i = 0; i < 10; ++i) {
             Step();
             EXPECT_NEAR(c.motor->BaseVelocity.x, -2, 1e-2f) << i;
-            EXPECT_LT(c.motor->TransientPosition().x + 0.5f, pusher.Mover->TransientPosition().x - 0.5f + 1e-3f) << i;
+            EXPECT_LT(c.motor->TransientPosition().x + 0.5f,
+                      pusher.Mover->TransientPosition().x - 0.5f + 1e-3f)
+                << i;
         }
     }
 }

@@ -41,7 +41,8 @@ struct Pools : ::testing::Test {
     const Engine::Template* coin = nullptr;
 
     void SetUp() override {
-        Engine::TemplateRegistry::Register("Pool/Coin", [this](GameObject& root) { root.AddComponent<Hook>(trace, "coin"); });
+        Engine::TemplateRegistry::Register(
+            "Pool/Coin", [this](GameObject& root) { root.AddComponent<Hook>(trace, "coin"); });
         coin = Engine::TemplateRegistry::Find("Pool/Coin");
         Engine::SceneManager::Current().SetBuildList({{"First", {}}, {"Second", {}}});
         Engine::SceneManager::Current().LoadSceneNow(0);
@@ -69,16 +70,27 @@ struct Script {
 TEST_F(Pools, TakeReleasePrewarmScripts) {
     const std::vector<Script> scripts = {
         {"last handed back comes out first",
-         {{'T', "a", "", 0}, {'T', "b", "", 0}, {'R', "a", "", 1}, {'R', "b", "", 2},
-          {'T', "c", "b", 1}, {'T', "d", "a", 0}, {'T', "e", "", 0}},
+         {{'T', "a", "", 0},
+          {'T', "b", "", 0},
+          {'R', "a", "", 1},
+          {'R', "b", "", 2},
+          {'T', "c", "b", 1},
+          {'T', "d", "a", 0},
+          {'T', "e", "", 0}},
          3},
         {"a second hand-back is ignored",
          {{'T', "a", "", 0}, {'R', "a", "", 1}, {'R', "a", "", 1}, {'T', "b", "a", 0}, {'T', "c", "", 0}},
          2},
         {"prewarm tops up and keeps the idle order",
-         {{'T', "a", "", 0}, {'T', "b", "", 0}, {'T', "c", "", 0},
-          {'R', "a", "", 1}, {'R', "b", "", 2}, {'R', "c", "", 3},
-          {'P', "", "", 5, 5}, {'T', "d", "c", 4}, {'T', "e", "b", 3}},
+         {{'T', "a", "", 0},
+          {'T', "b", "", 0},
+          {'T', "c", "", 0},
+          {'R', "a", "", 1},
+          {'R', "b", "", 2},
+          {'R', "c", "", 3},
+          {'P', "", "", 5, 5},
+          {'T', "d", "c", 4},
+          {'T', "e", "b", 3}},
          5},
         {"prewarm below the idle count makes nothing",
          {{'P', "", "", 2, 2}, {'P', "", "", 2, 1}, {'P', "", "", 2, 0}, {'P', "", "", 2, -4}},
@@ -121,7 +133,8 @@ TEST_F(Pools, PoolsComeWithFirstUseAndClearingDropsIdleCopiesWithoutDestroyingTh
 
     PoolPrefabShared::Prewarm(coin, 2);
     // Prewarming goes through the pool directly: hooks run, nothing is recorded as out.
-    EXPECT_EQ(trace.Take(), (std::vector<std::string>{"coin.OnGet", "coin.OnGet", "coin.OnRelease", "coin.OnRelease"}));
+    EXPECT_EQ(trace.Take(),
+              (std::vector<std::string>{"coin.OnGet", "coin.OnGet", "coin.OnRelease", "coin.OnRelease"}));
     EXPECT_EQ(PoolPrefabShared::OutCount(), 0u);
     Ref<GameObject> idle = PoolPrefabShared::Get(coin);
     PoolPrefabShared::Release(idle.Get());
@@ -139,7 +152,8 @@ TEST_F(Pools, NullArgumentsNameTheParameter) {
     const std::vector<std::pair<std::string, std::function<void()>>> calls = {
         {"prefab", [] { PoolPrefabShared::Get(nullptr); }},
         {"prefab", [] { PoolPrefabShared::Get(nullptr, nullptr); }},
-        {"prefab", [] { PoolPrefabShared::Get(nullptr, Engine::Vector3{}, Engine::Quaternion::Identity(), nullptr); }},
+        {"prefab",
+         [] { PoolPrefabShared::Get(nullptr, Engine::Vector3{}, Engine::Quaternion::Identity(), nullptr); }},
         {"prefab", [] { PoolPrefabShared::Get<Hook>(nullptr); }},
         {"prefab", [] { PoolPrefabShared::Prewarm(nullptr, 3); }},
         {"prefab", [] { PoolPrefabShared::GetOrCreatePool(nullptr); }},

@@ -57,8 +57,9 @@ struct Loader : ::testing::Test {
             l.EventFadeOutEnd.Add(this, note("out-end"));
             l.OnLoadProgress.Add(this, [this](float p) { Hear("p", p); });
         });
-        Engine::SceneManager::Current().SetBuildList({{"Home", [](Engine::Scene&) { GameObject::Create("home"); }},
-                                                      {"Game", [](Engine::Scene&) { GameObject::Create("game"); }}});
+        Engine::SceneManager::Current().SetBuildList(
+            {{"Home", [](Engine::Scene&) { GameObject::Create("home"); }},
+             {"Game", [](Engine::Scene&) { GameObject::Create("game"); }}});
         Engine::SceneManager::Current().LoadSceneNow(0);
     }
     void TearDown() override {
@@ -74,7 +75,8 @@ struct Loader : ::testing::Test {
         Engine::Resources::ClearCache();
     }
     void WriteSos(const std::string& json) {
-        std::ofstream(root / "ScriptableObjectSingleton" / "Ketterbol.SceneLoader.SceneLoaderSos.json") << json;
+        std::ofstream(root / "ScriptableObjectSingleton" / "Ketterbol.SceneLoader.SceneLoaderSos.json")
+            << json;
     }
     void Hear(const char* what, float p) { heard.push_back({what, p, Engine::Time::FrameCount()}); }
 
@@ -100,7 +102,8 @@ struct Loader : ::testing::Test {
 
 std::vector<std::string> RootNames() {
     std::vector<std::string> out;
-    for (GameObject* go : Engine::SceneManager::Current().ActiveScene().RootGameObjects()) out.push_back(go->Name());
+    for (GameObject* go : Engine::SceneManager::Current().ActiveScene().RootGameObjects())
+        out.push_back(go->Name());
     return out;
 }
 
@@ -175,8 +178,11 @@ TEST_F(Loader, AFailedChangeUncoversAndNeverBlocksTheNextOne) {
         {"unknown name", [] { SceneLoaderHelper::Load("Nowhere"); }, {}, all, "Nowhere"},
         {"abandoned for another load", [] { SceneLoaderHelper::Load(1); },
          [] { Engine::SceneManager::Current().LoadSceneAsync(0); }, all, "abandoned"},
-        {"a throwing handler", [] { SceneLoaderHelper::Load(1); }, [] { throw std::runtime_error("cover broke"); },
-         {"in", "out", "out-end"}, "cover broke"},
+        {"a throwing handler",
+         [] { SceneLoaderHelper::Load(1); },
+         [] { throw std::runtime_error("cover broke"); },
+         {"in", "out", "out-end"},
+         "cover broke"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

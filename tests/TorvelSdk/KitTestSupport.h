@@ -68,7 +68,8 @@ protected:
     }
 
     // Runs short frames until `done` holds, for at most `cap` of real time.
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds cap = std::chrono::seconds(5)) {
+    bool PumpUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds cap = std::chrono::seconds(5)) {
         const auto deadline = std::chrono::steady_clock::now() + cap;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;

@@ -154,13 +154,17 @@ TEST_F(PopupTest, StarTapsLightStarsHideLaterAndOnlyTheLastRates) {
         Frames(15);
         popup.OnClickStar(c.star);
         EXPECT_EQ(popup.LitStars(), c.lit);
-        EXPECT_EQ(popup.GetStars().images[static_cast<size_t>(c.lit) - 1]->GetSprite(), popup.GetStars().starOn);
+        EXPECT_EQ(popup.GetStars().images[static_cast<size_t>(c.lit) - 1]->GetSprite(),
+                  popup.GetStars().starOn);
         if (c.lit < 5) {
-            EXPECT_EQ(popup.GetStars().images[static_cast<size_t>(c.lit)]->GetSprite(), popup.GetStars().starOff);
+            EXPECT_EQ(popup.GetStars().images[static_cast<size_t>(c.lit)]->GetSprite(),
+                      popup.GetStars().starOff);
         }
         EXPECT_EQ(PlayerPrefs::GetInt(PopupRating::kKeyHasRated5Star, 0), c.rated ? 1 : 0);
-        EXPECT_EQ(urls.Urls(), c.rated ? std::vector<std::string>{"https://store.test/store/apps/details?id=com.delve.mining"}
-                                       : std::vector<std::string>{});
+        EXPECT_EQ(urls.Urls(),
+                  c.rated
+                      ? std::vector<std::string>{"https://store.test/store/apps/details?id=com.delve.mining"}
+                      : std::vector<std::string>{});
         Frames(29);  // 0.58 s
         EXPECT_TRUE(popup.IsShown());
         Frames(2);
@@ -224,7 +228,8 @@ TEST_F(PopupTest, PrivacyRunsItsContinuationAndOpensTheStudioPage) {
     open.Press();
     config.studio = TorvelSdk::GameStudio::VXN;
     open.Press();
-    EXPECT_EQ(urls.Urls(), (std::vector<std::string>{"https://gv.test/privacy-policy/", "https://vxn.test/privacy-policy/"}));
+    EXPECT_EQ(urls.Urls(), (std::vector<std::string>{"https://gv.test/privacy-policy/",
+                                                     "https://vxn.test/privacy-policy/"}));
 }
 
 }  // namespace

@@ -56,9 +56,9 @@ TEST_F(RemoteConfigTest, DefaultsBeforeAnyFetch) {
 }
 
 TEST_F(RemoteConfigTest, AFetchReplacesTheRecordOnTheMainThread) {
-    service_->remoteValues = {{"testInt", "99"},  {"logEnable", "false"}, {"unknownKey", "x"},
-                              {"testStr", "hi"},  {"upAppVersion", " 12 "},
-                              {"adsConfigStr", R"({"timeBetweenShowInter":45})"}};
+    service_->remoteValues = {{"testInt", "99"},        {"logEnable", "false"},
+                              {"unknownKey", "x"},      {"testStr", "hi"},
+                              {"upAppVersion", " 12 "}, {"adsConfigStr", R"({"timeBetweenShowInter":45})"}};
     int raised = 0;
     const int token = 0;
     RemoteConfig::eventLoadConfigComplete().Add(&token, [&] { ++raised; });
@@ -100,7 +100,8 @@ TEST_F(RemoteConfigTest, AnUnavailableServiceSendsNothing) {
     EXPECT_FALSE(service_->FetchPending());
     FirebaseManager::Log("ad_show_rewarded");
     EXPECT_TRUE(service_->Events().empty());
-    EXPECT_TRUE(capture.Contains("Could not resolve all Firebase dependencies: UnavailableMissing", Engine::LogLevel::Error));
+    EXPECT_TRUE(capture.Contains("Could not resolve all Firebase dependencies: UnavailableMissing",
+                                 Engine::LogLevel::Error));
 }
 
 TEST_F(RemoteConfigTest, AValueThatDoesNotConvertKeepsThePreviousRecord) {
@@ -176,21 +177,36 @@ TEST_F(RemoteConfigTest, GetterFallbacks) {
         {"banner start", [](const RemoteConfig& c) { return c.GetTimeStartToShowBanner(); }, 0, 0, 5},
         {"MREC start", [](const RemoteConfig& c) { return c.GetTimeStartToShowMREC(); }, 0, 0, 6},
         {"app-open start", [](const RemoteConfig& c) { return c.GetTimeStartToShowAppOpen(); }, 0, 0, 7},
-        {"collapsible gap", [](const RemoteConfig& c) { return c.GetTimeBetweenShowBannerCollapsible(); }, 0, 30, 8},
-        {"inter start, entry", [](const RemoteConfig& c) { return c.GetTimeStartToShowInterstitial("Mine_Level_Enter"); }, 0, 60, 11},
-        {"inter start, other case", [](const RemoteConfig& c) { return c.GetTimeStartToShowInterstitial("mine_level_enter"); }, 0, 60, 90},
-        {"inter start, no placement", [](const RemoteConfig& c) { return c.GetTimeStartToShowInterstitial(""); }, 0, 60, 90},
-        {"inter gap, entry", [](const RemoteConfig& c) { return c.GetTimeBetweenShowInterstitial("Mine_Level_Enter"); }, 0, 40, 12},
-        {"inter gap, no entry", [](const RemoteConfig& c) { return c.GetTimeBetweenShowInterstitial("x"); }, 0, 40, 20},
-        {"session gate, entry", [](const RemoteConfig& c) { return c.CheckInterstitialAvaiableInThisSession("Mine_Level_Enter"); }, 1, 1, 0},
-        {"session gate, no entry", [](const RemoteConfig& c) { return c.CheckInterstitialAvaiableInThisSession(""); }, 1, 1, 1},
-        {"ads break, entry", [](const RemoteConfig& c) { return c.IsAdsBreakEnable("Mine_Level_Enter"); }, 1, 1, 1},
-        {"ads break, entry off", [](const RemoteConfig& c) { return c.IsAdsBreakEnable("Blocked"); }, 1, 1, 0},
+        {"collapsible gap", [](const RemoteConfig& c) { return c.GetTimeBetweenShowBannerCollapsible(); }, 0,
+         30, 8},
+        {"inter start, entry",
+         [](const RemoteConfig& c) { return c.GetTimeStartToShowInterstitial("Mine_Level_Enter"); }, 0, 60,
+         11},
+        {"inter start, other case",
+         [](const RemoteConfig& c) { return c.GetTimeStartToShowInterstitial("mine_level_enter"); }, 0, 60,
+         90},
+        {"inter start, no placement",
+         [](const RemoteConfig& c) { return c.GetTimeStartToShowInterstitial(""); }, 0, 60, 90},
+        {"inter gap, entry",
+         [](const RemoteConfig& c) { return c.GetTimeBetweenShowInterstitial("Mine_Level_Enter"); }, 0, 40,
+         12},
+        {"inter gap, no entry", [](const RemoteConfig& c) { return c.GetTimeBetweenShowInterstitial("x"); },
+         0, 40, 20},
+        {"session gate, entry",
+         [](const RemoteConfig& c) { return c.CheckInterstitialAvaiableInThisSession("Mine_Level_Enter"); },
+         1, 1, 0},
+        {"session gate, no entry",
+         [](const RemoteConfig& c) { return c.CheckInterstitialAvaiableInThisSession(""); }, 1, 1, 1},
+        {"ads break, entry", [](const RemoteConfig& c) { return c.IsAdsBreakEnable("Mine_Level_Enter"); }, 1,
+         1, 1},
+        {"ads break, entry off", [](const RemoteConfig& c) { return c.IsAdsBreakEnable("Blocked"); }, 1, 1,
+         0},
         {"ads break, no entry", [](const RemoteConfig& c) { return c.IsAdsBreakEnable("x"); }, 1, 1, 0},
         {"small rect", [](const RemoteConfig& c) { return c.IsAdsBreakSmallRect(); }, 0, 0, 1},
         {"app open first", [](const RemoteConfig& c) { return c.IsShowAppOpenFirst(); }, 0, 0, 1},
         {"blocked", [](const RemoteConfig& c) { return c.IsBlockInterstitial("Blocked"); }, 1, 0, 1},
-        {"not blocked", [](const RemoteConfig& c) { return c.IsBlockInterstitial("Mine_Level_Enter"); }, 0, 0, 0},
+        {"not blocked", [](const RemoteConfig& c) { return c.IsBlockInterstitial("Mine_Level_Enter"); }, 0, 0,
+         0},
     };
     const RemoteConfig normal = WithAds(ads);
     const RemoteConfig none = WithAds("null");
@@ -220,7 +236,8 @@ TEST_F(RemoteConfigTest, UpVersion) {
 }
 
 TEST_F(RemoteConfigTest, TypedValueGetters) {
-    service_->SetActive({{"i", "42"}, {"big", "4294967297"}, {"b", "true"}, {"f", "0.25"}, {"s", "text"}, {"e", ""}});
+    service_->SetActive(
+        {{"i", "42"}, {"big", "4294967297"}, {"b", "true"}, {"f", "0.25"}, {"s", "text"}, {"e", ""}});
     service_->unreadableKeys = {"broken"};
     FirebaseManager::defaultConfig()["broken"] = "fallback";
     EXPECT_EQ(FirebaseManager::GetIntValueConfig("i", -1), 42);

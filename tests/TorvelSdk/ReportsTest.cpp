@@ -53,19 +53,36 @@ TEST_F(ReportsTest, EachReportHasItsExactQuery) {
         std::string query;
     };
     const std::vector<Case> cases = {
-        {"log_ads", [] { Sdk::LogAds(GameLoggerAdsType::INTERSTITIAL, GameLoggerAdsState::SHOW, "mine_level_enter"); },
+        {"log_ads",
+         [] { Sdk::LogAds(GameLoggerAdsType::INTERSTITIAL, GameLoggerAdsState::SHOW, "mine_level_enter"); },
          "type=INTERSTITIAL&state=SHOW&placement=mine_level_enter"},
-        {"log_ads", [] { Sdk::LogAds(GameLoggerAdsType::REWARDED_INTER, GameLoggerAdsState::FAIL, "p", {"extra", 2}); },
+        {"log_ads",
+         [] {
+             Sdk::LogAds(GameLoggerAdsType::REWARDED_INTER, GameLoggerAdsState::FAIL, "p", {"extra", 2});
+         },
          "extra=_i2&type=REWARDED_INTER&state=FAIL&placement=p"},
-        {"log_revenue", [] { Sdk::LogAdsRevenue("REWARDED", 0.00123, "USD", "local", "unit-1", "More_Coin"); },
+        {"log_revenue",
+         [] { Sdk::LogAdsRevenue("REWARDED", 0.00123, "USD", "local", "unit-1", "More_Coin"); },
          "type=REWARDED&revenue=_d0.00123&currency=USD&networkName=local&adsUnit=unit-1&placement=More_Coin"},
-        {"log_revenue", [] { Sdk::LogAdsRevenue(std::nullopt, 0.5, "USD", std::nullopt, std::nullopt, std::nullopt); },
+        {"log_revenue",
+         [] { Sdk::LogAdsRevenue(std::nullopt, 0.5, "USD", std::nullopt, std::nullopt, std::nullopt); },
          "type=INTERSTITIAL&revenue=_d0.5&currency=USD&networkName=&adsUnit=&placement=UNKNOWN"},
         {"log_play", [] { Sdk::LogPlay(GameLoggerLevelPlayState::WIN); }, "state=WIN"},
-        {"log_evt", [] { Sdk::LogEvent("tutorial_start", {"step", 1}); }, "step=_i1&eventName=tutorial_start"},
-        {"log_evt", [] { Sdk::LogEvent("rebirth_success", {"eventName", "mine", "rebirth_level", 3}); },
+        {"log_evt",
+         [] {
+             Sdk::LogEvent("tutorial_start", {"step", 1});
+         },
+         "step=_i1&eventName=tutorial_start"},
+        {"log_evt",
+         [] {
+             Sdk::LogEvent("rebirth_success", {"eventName", "mine", "rebirth_level", 3});
+         },
          "eventName=rebirth_success&rebirth_level=_i3"},
-        {"custom", [] { Sdk::Log("custom", {"flag", true}); }, "flag=_bTrue"},
+        {"custom",
+         [] {
+             Sdk::Log("custom", {"flag", true});
+         },
+         "flag=_bTrue"},
     };
     for (const Case& c : cases) {
         runtime_->Frame(0.5);  // clear of the throttles
@@ -89,7 +106,8 @@ TEST_F(ReportsTest, AdReportsAreThrottledTogetherWithTheirMirrors) {
     EXPECT_EQ(Sent(4).size(), 4u);
     EXPECT_EQ(analytics_->EventNames(),
               (std::vector<std::string>{"ad_show_rewarded", "ad_complete_rewarded", "ad_show_interstitial"}));
-    for (const auto& e : analytics_->Events()) EXPECT_EQ(e.parameters, (std::vector<AnalyticsParameter>{{"success", int64_t{1}}}));
+    for (const auto& e : analytics_->Events())
+        EXPECT_EQ(e.parameters, (std::vector<AnalyticsParameter>{{"success", int64_t{1}}}));
 }
 
 TEST_F(ReportsTest, LogEnableStopsEverythingButRevenue) {

@@ -19,8 +19,11 @@ protected:
     void Start(TorvelSdk::GameStudio studio = TorvelSdk::GameStudio::GRUNDVOLK) {
         UseConfig("https://log.test").studio = studio;
         Engine::SceneManager& scenes = Engine::SceneManager::Current();
-        scenes.SetBuildList({{"splash", &TorvelSdk::BuildSplashScene},
-                             {"home", [this](Engine::Scene&) { ++homeBuilt_; Engine::GameObject::Create("Home"); }}});
+        scenes.SetBuildList({{"splash", &TorvelSdk::BuildSplashScene}, {"home", [this](Engine::Scene&) {
+                                                                            ++homeBuilt_;
+                                                                            Engine::GameObject::Create(
+                                                                                "Home");
+                                                                        }}});
         scenes.LoadSceneNow(0);
         splash_ = Engine::FindFirstObjectByType<SplashScene>();
         ASSERT_NE(splash_, nullptr);
@@ -53,11 +56,11 @@ TEST_F(SplashTest, LogoFadeBarAndTheHomeSceneFollowTheTimeline) {
         float alphaMin, alphaMax, fillMin, fillMax;
     };
     const Point timeline[] = {
-        {1.9, true, false, 0, 0, 0, 0},         // logo
-        {2.26, true, false, 0.4f, 0.6f, 0, 0},  // fading out
+        {1.9, true, false, 0, 0, 0, 0},            // logo
+        {2.26, true, false, 0.4f, 0.6f, 0, 0},     // fading out
         {2.6, false, true, 0.7f, 0.9f, 0, 0.03f},  // swapped, fading in, the bar starting
-        {3.2, false, true, 0, 0, 0.1f, 0.15f},  // faded in
-        {7.4, false, true, 0, 0, 0.95f, 1},     // bar nearly full, still in the splash
+        {3.2, false, true, 0, 0, 0.1f, 0.15f},     // faded in
+        {7.4, false, true, 0, 0, 0.95f, 1},        // bar nearly full, still in the splash
     };
     for (const Point& p : timeline) {
         SCOPED_TRACE(p.time);
@@ -90,8 +93,9 @@ TEST_F(SplashTest, TheStudioPicksTheLogo) {
         const auto& v = splash_->GetViews();
         const auto& expected = studio == TorvelSdk::GameStudio::VXN ? v.iconVXN : v.iconGrundVolk;
         EXPECT_EQ(v.iconStudio->GetSprite(), expected);
-        EXPECT_FLOAT_EQ(v.iconStudio->GetTransform().GetGameObject().GetComponent<Engine::RectTransform>()->SizeDelta().x,
-                        expected->Rect().width);
+        EXPECT_FLOAT_EQ(
+            v.iconStudio->GetTransform().GetGameObject().GetComponent<Engine::RectTransform>()->SizeDelta().x,
+            expected->Rect().width);
     }
 }
 

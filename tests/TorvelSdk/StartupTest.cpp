@@ -52,9 +52,8 @@ protected:
         analytics_->onCall = [this](const std::string& step) { trace_.push_back("analytics:" + step); };
         attribution_ = std::make_shared<FakeAttributionService>();
         attribution_->onCall = [this](const std::string& step) { trace_.push_back("attribution:" + step); };
-        Sdk::SetPlatform({std::make_shared<RecordingHttp>(trace_), analytics_, attribution_, [this] {
-                              trace_.push_back(Sdk::isInitialized() ? "ads (initialised)" : "ads");
-                          }});
+        Sdk::SetPlatform({std::make_shared<RecordingHttp>(trace_), analytics_, attribution_,
+                          [this] { trace_.push_back(Sdk::isInitialized() ? "ads (initialised)" : "ads"); }});
         Sdk::InitOnStartup();
     }
     std::vector<std::string> trace_;
@@ -69,17 +68,19 @@ TEST_F(StartupTest, StartsEveryServiceInOrder) {
     PlayerPrefs::SetInt(Sdk::kKeyCountPlay, 4);
     Launch();
     const std::string clientId = TorvelLog::Instance()->ClientId();
-    EXPECT_EQ(trace_, (std::vector<std::string>{
-                          "log:Torvel SDK RuntimeInit",
-                          "log:Game Start Session 1",
-                          R"(log:Load ServerConfig Default: configId=default, data={"testInt":34,"testStr":"hello34"})",
-                          "http:session_start",
-                          "log:AdjustManager Init",
-                          "attribution:start",
-                          "log:FirebaseManager Init",
-                          "analytics:check",
-                          "ads",
-                      }));
+    EXPECT_EQ(
+        trace_,
+        (std::vector<std::string>{
+            "log:Torvel SDK RuntimeInit",
+            "log:Game Start Session 1",
+            R"(log:Load ServerConfig Default: configId=default, data={"testInt":34,"testStr":"hello34"})",
+            "http:session_start",
+            "log:AdjustManager Init",
+            "attribution:start",
+            "log:FirebaseManager Init",
+            "analytics:check",
+            "ads",
+        }));
     EXPECT_TRUE(Sdk::isInitialized());
     EXPECT_EQ(Sdk::countPlay(), 4);
     EXPECT_EQ(Sdk::session(), 1);
@@ -100,7 +101,8 @@ TEST_F(StartupTest, AnEmptyAttributionTokenIsLoggedAndTheRestStarts) {
     auto at = std::find(trace_.begin(), trace_.end(), "log:AdjustManager Init");
     ASSERT_NE(at, trace_.end());
     ASSERT_NE(std::next(at), trace_.end());
-    EXPECT_NE(std::next(at)->find("You must config Adjust in TorvelConfig file!"), std::string::npos) << *std::next(at);
+    EXPECT_NE(std::next(at)->find("You must config Adjust in TorvelConfig file!"), std::string::npos)
+        << *std::next(at);
     EXPECT_TRUE(attribution_->starts.empty());
     EXPECT_NE(std::find(trace_.begin(), trace_.end(), "analytics:check"), trace_.end());
     EXPECT_EQ(trace_.back(), "ads");
@@ -113,7 +115,8 @@ TEST_F(StartupTest, AStoredFirstOpenTimeThatIsNoNumberStartsAgain) {
         PlayerPrefs::SetString(Sdk::kKeyTimeFirstOpen, stored);
         Launch();
         EXPECT_TRUE(Sdk::isInitialized());
-        EXPECT_NEAR(static_cast<double>(Sdk::timeFirstOpen()), static_cast<double>(AppUtils::CurrentTimeSeconds()), 5);
+        EXPECT_NEAR(static_cast<double>(Sdk::timeFirstOpen()),
+                    static_cast<double>(AppUtils::CurrentTimeSeconds()), 5);
         EXPECT_EQ(PlayerPrefs::GetString(Sdk::kKeyTimeFirstOpen), std::to_string(Sdk::timeFirstOpen()));
     }
     PlayerPrefs::SetString(Sdk::kKeyTimeFirstOpen, "1700000000");
@@ -129,7 +132,8 @@ TEST_F(StartupTest, AFailingServiceDoesNotStopTheStartUp) {
     auto attribution = std::make_shared<FakeAttributionService>();
     attribution->throwOnStart = true;
     bool adsStarted = false;
-    Sdk::SetPlatform({std::make_shared<RecordingHttp>(trace_), analytics, attribution, [&] { adsStarted = true; }});
+    Sdk::SetPlatform(
+        {std::make_shared<RecordingHttp>(trace_), analytics, attribution, [&] { adsStarted = true; }});
     Sdk::InitOnStartup();
     EXPECT_TRUE(adsStarted);
     EXPECT_TRUE(Sdk::isInitialized());
@@ -162,7 +166,7 @@ TEST_F(StartupTest, TheVersionCodeIsCachedOnlyOnceValid) {
     Engine::AppInfo::SetVersion("1.7");
     EXPECT_EQ(AppUtils::GetAppVersion(), 7);
     Sdk::SetAbTestId(4);
-    EXPECT_EQ(AppUtils::GetAppVersion(), 7);  // cached
+    EXPECT_EQ(AppUtils::GetAppVersion(), 7);      // cached
     EXPECT_EQ(TorvelLog::GetAppVersion(), 7004);  // the client's own rule does not cache
 }
 

@@ -67,7 +67,8 @@ TEST_F(TorvelLogTest, EveryValueTypeHasItsWireForm) {
         {std::vector<int32_t>{}, "_I"},
         {"plain", "plain"},
     };
-    for (std::size_t i = 0; i < cases.size(); ++i) TorvelLog::Log("t" + std::to_string(i), {"v", cases[i].value});
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        TorvelLog::Log("t" + std::to_string(i), {"v", cases[i].value});
     ASSERT_TRUE(WaitFor(*server, "log", cases.size()));
     // Direct sends run side by side, so they are matched by event name, not by arrival.
     const auto byEvent = ByEvent(*server);
@@ -96,13 +97,16 @@ TEST_F(TorvelLogTest, TextValuesAndPathSegmentsAreEscaped) {
         {std::vector<std::string>{"a;b", "c d"}, "_Sa%3Bb;c+d", json{"a;b", "c d"}},
         {std::vector<std::string>{""}, "_S", json::array()},
     };
-    for (std::size_t i = 0; i < cases.size(); ++i) TorvelLog::Log("evt " + std::to_string(i) + "/x", {"k", cases[i].value});
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        TorvelLog::Log("evt " + std::to_string(i) + "/x", {"k", cases[i].value});
     ASSERT_TRUE(WaitFor(*server, "log", cases.size()));
     const auto byEvent = ByEvent(*server);
     const std::string client = TorvelLog::Instance()->ClientId();
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const LogServer::Received& r = byEvent.at("evt " + std::to_string(i) + "/x");
-        EXPECT_EQ(r.target, "/log/v2/log/A/" + client + "/evt%20" + std::to_string(i) + "%2Fx?k=" + cases[i].wire) << i;
+        EXPECT_EQ(r.target,
+                  "/log/v2/log/A/" + client + "/evt%20" + std::to_string(i) + "%2Fx?k=" + cases[i].wire)
+            << i;
         EXPECT_EQ(r.params["k"], cases[i].decoded) << i;
     }
 }
@@ -115,15 +119,17 @@ TEST_F(TorvelLogTest, SessionStartSendsTheStoredTextsEscaped) {
     StartClient(*server);
     const auto targets = server->Targets("session_start");
     ASSERT_EQ(targets.size(), 1u);
-    EXPECT_EQ(targets[0], "/log/v2/session_start/A/" + TorvelLog::Instance()->ClientId() +
-                              "?version=_i7&platform=_i4&sessionCount=_i3&dateInstall=2024-01-02+x%26y&configId=cfg%231");
+    EXPECT_EQ(targets[0],
+              "/log/v2/session_start/A/" + TorvelLog::Instance()->ClientId() +
+                  "?version=_i7&platform=_i4&sessionCount=_i3&dateInstall=2024-01-02+x%26y&configId=cfg%231");
     EXPECT_EQ(server->Requests()[0].params["dateInstall"], "2024-01-02 x&y");
 }
 
 TEST_F(TorvelLogTest, WithoutStoredTextsTheSessionStartSendsTheDefaultConfigId) {
     auto server = StartServer();
     StartClient(*server);
-    EXPECT_EQ(QueryOf(server->Targets("session_start")[0]), "version=_i7&platform=_i4&sessionCount=_i1&configId=default");
+    EXPECT_EQ(QueryOf(server->Targets("session_start")[0]),
+              "version=_i7&platform=_i4&sessionCount=_i1&configId=default");
 }
 
 TEST_F(TorvelLogTest, EachSessionStartReplyLeavesItsState) {
@@ -140,8 +146,8 @@ TEST_F(TorvelLogTest, EachSessionStartReplyLeavesItsState) {
         std::string sessionId;
         bool disableLog = false;
         bool retryScheduled = false;
-        bool stored = false;           // configId, dateInstall and data stored
-        std::size_t queueLeft = 0;     // of the one report queued before the session
+        bool stored = false;        // configId, dateInstall and data stored
+        std::size_t queueLeft = 0;  // of the one report queued before the session
         bool onSecondServer = false;
     };
     const std::string toSecond = R"(,"baseUrl":")" + second->BaseUrl() + R"(/")";
@@ -152,7 +158,14 @@ TEST_F(TorvelLogTest, EachSessionStartReplyLeavesItsState) {
         {"disable with data", {{200, SessionBody(3)}}, false, "s1", true, false, true, 1},
         {"unknown status", {{200, SessionBody(7)}}, false, "", false, true, false, 1},
         {"ok without session id", {{200, SessionBody(0, "")}}, false, "", false, true, false, 1},
-        {"redirect to plain http", {{200, SessionBody(1, "", R"(,"baseUrl":"http://example.com/log")")}}, false, "", false, true, false, 1},
+        {"redirect to plain http",
+         {{200, SessionBody(1, "", R"(,"baseUrl":"http://example.com/log")")}},
+         false,
+         "",
+         false,
+         true,
+         false,
+         1},
         {"http 500", {{500, "{}"}}, false, "", false, true, false, 1},
         {"invalid json", {{200, "not json"}}, false, "", false, true, false, 1},
         {"connection refused", {}, true, "", false, true, false, 1},
@@ -218,7 +231,8 @@ TEST_F(TorvelLogTest, AFailedSessionStartIsTriedAgainAfterThirtySeconds) {
 TEST_F(TorvelLogTest, RedirectsAreLimitedInARow) {
     auto server = StartServer();
     for (int i = 0; i < 4; ++i)
-        server->Script("session_start", {200, SessionBody(1, "", R"(,"baseUrl":")" + server->BaseUrl() + R"(")")});
+        server->Script("session_start",
+                       {200, SessionBody(1, "", R"(,"baseUrl":")" + server->BaseUrl() + R"(")")});
     TorvelLog& log = StartClient(*server, false);
     ASSERT_TRUE(PumpUntil([&] { return log.SessionRetryAt().has_value(); }));
     EXPECT_EQ(server->Targets("session_start").size(), 1u + TorvelLog::kMaxRedirectsInARow);
@@ -376,5 +390,6 @@ TEST_F(TorvelLogTest, ServerDataReadAsARecord) {
     ASSERT_TRUE(PumpUntil([&] { return !log.SessionId().empty(); }));
     EXPECT_EQ(TorvelLog::GetData<ServerConfig>({}).testInt, 77);
     EXPECT_EQ(TorvelLog::GetConfigId(), "cfg-9");
-    EXPECT_TRUE(capture.Contains("Load ServerConfig Complete: configId=cfg-9, data={\"testInt\":77,\"testStr\":\"hello34\"}"));
+    EXPECT_TRUE(capture.Contains(
+        "Load ServerConfig Complete: configId=cfg-9, data={\"testInt\":77,\"testStr\":\"hello34\"}"));
 }

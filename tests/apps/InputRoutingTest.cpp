@@ -186,7 +186,9 @@ public:
     void OnPointerClick(Engine::PointerEventData& d) override { Note("click", d); }
 
 private:
-    void Note(const char* what, const Engine::PointerEventData& d) { log_.push_back(what + (" " + std::to_string(d.pointerId))); }
+    void Note(const char* what, const Engine::PointerEventData& d) {
+        log_.push_back(what + (" " + std::to_string(d.pointerId)));
+    }
     std::vector<std::string>& log_;
 };
 

@@ -40,7 +40,8 @@ protected:
     std::vector<TextVertex> Lay(const std::string& s, Engine::TextAnchor a = Engine::TextAnchor::UpperLeft,
                                 Engine::Rect r = {0, 0, 200, 100}, float scale = 1, int size = 20) {
         std::vector<TextVertex> out;
-        text.Layout(Engine::RichText::Parse(s, Engine::Color::White(), size), a, r, scale, Engine::Color::White(), out);
+        text.Layout(Engine::RichText::Parse(s, Engine::Color::White(), size), a, r, scale,
+                    Engine::Color::White(), out);
         return out;
     }
     TextLayout text;
@@ -62,12 +63,24 @@ TEST_F(Layout, AlignmentPlacesTheBlockInsideTheRect) {
         EXPECT_LE(b.y1, r.YMax() + 1);
         const int column = static_cast<int>(a) % 3, row = static_cast<int>(a) / 3;
         const float cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
-        if (column == 0) { EXPECT_LT(b.x0 - r.XMin(), 5); }
-        if (column == 1) { EXPECT_NEAR(cx, r.Center().x, 3); }
-        if (column == 2) { EXPECT_LT(r.XMax() - b.x1, 5); }
-        if (row == 0) { EXPECT_LT(r.YMax() - b.y1, 10); }
-        if (row == 1) { EXPECT_NEAR(cy, r.Center().y, 5); }
-        if (row == 2) { EXPECT_LT(b.y0 - r.YMin(), 10); }
+        if (column == 0) {
+            EXPECT_LT(b.x0 - r.XMin(), 5);
+        }
+        if (column == 1) {
+            EXPECT_NEAR(cx, r.Center().x, 3);
+        }
+        if (column == 2) {
+            EXPECT_LT(r.XMax() - b.x1, 5);
+        }
+        if (row == 0) {
+            EXPECT_LT(r.YMax() - b.y1, 10);
+        }
+        if (row == 1) {
+            EXPECT_NEAR(cy, r.Center().y, 5);
+        }
+        if (row == 2) {
+            EXPECT_LT(b.y0 - r.YMin(), 10);
+        }
     }
 }
 
@@ -85,8 +98,9 @@ TEST_F(Layout, WrapsAtSpacesAndBreaksLongWordsToTheWidth) {
 
 TEST_F(Layout, RichTextRunsKeepTheirColourAndSize) {
     std::vector<TextVertex> v;
-    text.Layout(Engine::RichText::Parse("<color=#FF0000>H</color>H<size=40>H</size>", Engine::Color::White(), 20),
-                Engine::TextAnchor::LowerLeft, {0, 0, 300, 100}, 1, Engine::Color(1, 1, 1, 0.5f), v);
+    text.Layout(
+        Engine::RichText::Parse("<color=#FF0000>H</color>H<size=40>H</size>", Engine::Color::White(), 20),
+        Engine::TextAnchor::LowerLeft, {0, 0, 300, 100}, 1, Engine::Color(1, 1, 1, 0.5f), v);
     ASSERT_EQ(v.size(), 12u);
     EXPECT_EQ(v[0].color, Engine::Color(1, 0, 0, 0.5f));  // the tint multiplies the run's colour
     EXPECT_EQ(v[4].color, Engine::Color(1, 1, 1, 0.5f));
@@ -123,8 +137,8 @@ TEST(TextFonts, MissingFontIsLoggedOnceAndDrawsNothing) {
     EXPECT_EQ(capture.Count(Engine::LogLevel::Warning), 1u);
     EXPECT_TRUE(capture.Contains("DejaVuSans.ttf"));
     std::vector<TextVertex> out;
-    text.Layout({Engine::RichText::Run{"Hi", Engine::Color::White(), 14}}, Engine::TextAnchor::UpperLeft, {0, 0, 100, 100}, 1,
-                Engine::Color::White(), out);
+    text.Layout({Engine::RichText::Run{"Hi", Engine::Color::White(), 14}}, Engine::TextAnchor::UpperLeft,
+                {0, 0, 100, 100}, 1, Engine::Color::White(), out);
     EXPECT_TRUE(out.empty());
 }
 
@@ -135,10 +149,10 @@ TEST(TextFonts, Utf8DecodesCharactersAndReplacesMalformedBytes) {
     };
     const Case cases[] = {
         {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {'a', 0xE9, 0x20AC, 0x1F600}},
-        {"\xC3", {0xFFFD}},                                  // cut short
-        {"\xC0\xAF", {0xFFFD, 0xFFFD}},                      // overlong
-        {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},          // a surrogate
-        {"\xE2\x82x", {0xFFFD, 0xFFFD, 'x'}},                // a continuation missing
+        {"\xC3", {0xFFFD}},                          // cut short
+        {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong
+        {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
+        {"\xE2\x82x", {0xFFFD, 0xFFFD, 'x'}},        // a continuation missing
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.in), c.out) << c.in;
 }

@@ -50,7 +50,7 @@ TEST_F(NoticeFixture, BackgroundAndBackInTheEnginesOrder) {
     EXPECT_EQ(Deliver(), (Seen{"unfocus", "pause"}));
     Window(SDL_WINDOWEVENT_FOCUS_LOST);
     Window(SDL_WINDOWEVENT_MINIMIZED);
-    EXPECT_EQ(Deliver(), Seen{});  // no repeats
+    EXPECT_EQ(Deliver(), Seen{});          // no repeats
     Window(SDL_WINDOWEVENT_FOCUS_GAINED);  // before the restore
     Window(SDL_WINDOWEVENT_RESTORED);
     EXPECT_EQ(Deliver(), (Seen{"resume", "focus"}));
@@ -74,14 +74,19 @@ TEST_F(NoticeFixture, QuitOnceAndNothingAfter) {
 
 struct Recorder : FrontEndInput {
     std::vector<std::string> log;
-    static std::string P(Engine::Vector2 v) { return std::to_string(int(v.x)) + "," + std::to_string(int(v.y)); }
+    static std::string P(Engine::Vector2 v) {
+        return std::to_string(int(v.x)) + "," + std::to_string(int(v.y));
+    }
     void Key(const KeyEvent& e) override { log.push_back(std::string(e.key) + (e.down ? " down" : " up")); }
     void MouseButton(const MouseButtonEvent& e) override {
         log.push_back("button " + std::to_string(e.button) + (e.down ? " down " : " up ") + P(e.position));
     }
-    void MouseMove(const MouseMoveEvent& e) override { log.push_back("move " + P(e.position) + " by " + P(e.delta)); }
+    void MouseMove(const MouseMoveEvent& e) override {
+        log.push_back("move " + P(e.position) + " by " + P(e.delta));
+    }
     void Touch(const TouchEvent& e) override {
-        log.push_back("touch " + std::to_string(e.finger) + " " + std::to_string(int(e.phase)) + " " + P(e.position));
+        log.push_back("touch " + std::to_string(e.finger) + " " + std::to_string(int(e.phase)) + " " +
+                      P(e.position));
     }
 };
 
@@ -127,9 +132,9 @@ TEST(WindowInput, PositionsKeysAndTouches) {
     e.type = SDL_KEYUP;
     TranslateEvent(e, hiDpi, hub, notices);
 
-    EXPECT_EQ(rec.log, (std::vector<std::string>{"move 200,500 by 6,-8", "button 1 down 0,0", "touch 7 0 200,450",
-                                                  "w down", "space down", "escape down", "escape down", "3 down",
-                                                  "leftArrow down", "leftArrow up"}));
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"move 200,500 by 6,-8", "button 1 down 0,0",
+                                                 "touch 7 0 200,450", "w down", "space down", "escape down",
+                                                 "escape down", "3 down", "leftArrow down", "leftArrow up"}));
     hub.Remove(rec);
     TranslateEvent(e, hiDpi, hub, notices);
     EXPECT_EQ(rec.log.size(), 10u);

@@ -20,8 +20,9 @@ namespace TestSupport {
 class CleanKit {
 public:
     explicit CleanKit(const std::string& folderPrefix) {
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   (folderPrefix + "-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
+        dataDir_ =
+            std::filesystem::temp_directory_path() /
+            (folderPrefix + "-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dataDir_);
         ::setenv("KT_DATA_DIR", dataDir_.c_str(), 1);
         Engine::PlayerPrefs::ResetForTests();

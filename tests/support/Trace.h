@@ -17,7 +17,8 @@ struct Trace {
 
 class Recorder : public Engine::Behaviour {
 public:
-    Recorder(Trace& trace, std::string label, int order = 0) : trace_(trace), label_(std::move(label)), order_(order) {}
+    Recorder(Trace& trace, std::string label, int order = 0)
+        : trace_(trace), label_(std::move(label)), order_(order) {}
     int ExecutionOrder() const override { return order_; }
     // Optional actions run inside a hook, to test re-entrancy.
     std::function<void(Recorder&)> onAwake, onEnable, onStart, onUpdate, onDisable, onDestroy;

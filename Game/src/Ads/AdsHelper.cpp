@@ -19,38 +19,39 @@ namespace {
 
 using Kit = ::TorvelSdk::TorvelAdsSdk;
 
-void DefaultToast(std::string_view text)
-{
+void DefaultToast(std::string_view text) {
     Engine::Log::Info("Toast: {}", text);
     Ketterbol::Haptic::Haptic::Vibrate(Ketterbol::Haptic::HapticType::Failure);
 }
 
-AdsHelper::ToastHandler& Toast()
-{
+AdsHelper::ToastHandler& Toast() {
     static AdsHelper::ToastHandler handler;
     return handler;
 }
 
 }  // namespace
 
-void AdsHelper::ShowInterstitial(AdsPlacement placement) { ShowInterstitial(InterstitialText(placement)); }
+void AdsHelper::ShowInterstitial(AdsPlacement placement) {
+    ShowInterstitial(InterstitialText(placement));
+}
 
-void AdsHelper::ShowInterstitial(std::string_view placement) { Kit::ShowInterstitial(placement); }
+void AdsHelper::ShowInterstitial(std::string_view placement) {
+    Kit::ShowInterstitial(placement);
+}
 
-bool AdsHelper::IsInterstitialOKToShow(AdsPlacement placement)
-{
+bool AdsHelper::IsInterstitialOKToShow(AdsPlacement placement) {
     return IsInterstitialOKToShow(InterstitialText(placement));
 }
 
-bool AdsHelper::IsInterstitialOKToShow(std::string_view placement) { return Kit::CheckShowInterstitialAble(placement); }
+bool AdsHelper::IsInterstitialOKToShow(std::string_view placement) {
+    return Kit::CheckShowInterstitialAble(placement);
+}
 
-void AdsHelper::ShowRewarded(std::function<void(bool)> onReward, AdsPlacement placement)
-{
+void AdsHelper::ShowRewarded(std::function<void(bool)> onReward, AdsPlacement placement) {
     ShowRewarded(std::move(onReward), ToString(placement));
 }
 
-void AdsHelper::ShowRewarded(std::function<void(bool)> onReward, std::string_view placement)
-{
+void AdsHelper::ShowRewarded(std::function<void(bool)> onReward, std::string_view placement) {
     if (Kit::IsRewardedReady()) {
         Kit::ShowRewarded(std::move(onReward), placement);
         return;
@@ -59,10 +60,11 @@ void AdsHelper::ShowRewarded(std::function<void(bool)> onReward, std::string_vie
     if (onReward) onReward(false);
 }
 
-void AdsHelper::ShowInterstitialBreak(AdsPlacement placement) { Engine::Forget(ShowInterstitialBreakAsync(placement)); }
+void AdsHelper::ShowInterstitialBreak(AdsPlacement placement) {
+    Engine::Forget(ShowInterstitialBreakAsync(placement));
+}
 
-Engine::Task<> AdsHelper::ShowInterstitialBreakAsync(AdsPlacement placement)
-{
+Engine::Task<> AdsHelper::ShowInterstitialBreakAsync(AdsPlacement placement) {
     if (!IsInterstitialOKToShow(placement)) co_return;
     if (::TorvelSdk::RemoteConfig::CONFIG().adsBreakEnable) {
         Engine::Ref<Ketterbol::Gui::GuiNavPage> page = co_await Ketterbol::Gui::GuiNav::PushPageAsync(
@@ -74,14 +76,21 @@ Engine::Task<> AdsHelper::ShowInterstitialBreakAsync(AdsPlacement placement)
     ShowInterstitial(placement);
 }
 
-void AdsHelper::ShowBanner() { Kit::ShowBanner(); }
-void AdsHelper::HideBanner() { Kit::HideBanner(); }
-void AdsHelper::ShowAppOpen() { Kit::ShowAppOpen(); }
+void AdsHelper::ShowBanner() {
+    Kit::ShowBanner();
+}
+void AdsHelper::HideBanner() {
+    Kit::HideBanner();
+}
+void AdsHelper::ShowAppOpen() {
+    Kit::ShowAppOpen();
+}
 
-AdsHelper::ToastHandler AdsHelper::SetToastHandler(ToastHandler handler) { return std::exchange(Toast(), std::move(handler)); }
+AdsHelper::ToastHandler AdsHelper::SetToastHandler(ToastHandler handler) {
+    return std::exchange(Toast(), std::move(handler));
+}
 
-void AdsHelper::PushToast(std::string_view text)
-{
+void AdsHelper::PushToast(std::string_view text) {
     if (const ToastHandler& handler = Toast())
         handler(text);
     else

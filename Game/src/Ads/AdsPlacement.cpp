@@ -26,15 +26,13 @@ constexpr std::array<std::string_view, 13> kNames = {
 
 }  // namespace
 
-std::string ToString(AdsPlacement placement)
-{
+std::string ToString(AdsPlacement placement) {
     const auto index = static_cast<int32_t>(placement);
     if (index < 0 || index >= static_cast<int32_t>(kNames.size())) return std::to_string(index);
     return std::string(kNames[static_cast<std::size_t>(index)]);
 }
 
-std::string InterstitialText(AdsPlacement placement)
-{
+std::string InterstitialText(AdsPlacement placement) {
     std::string text = ToString(placement);
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -42,8 +40,7 @@ std::string InterstitialText(AdsPlacement placement)
     return text;
 }
 
-std::string RebirthSkipText(int32_t rebirthLevel)
-{
+std::string RebirthSkipText(int32_t rebirthLevel) {
     return fmt::format("rebirth_skip_lv_{}", rebirthLevel);
 }
 

@@ -21,10 +21,10 @@ namespace {
 
 class Checker {
 public:
-    Checker(std::filesystem::path root, const ContentCheckOptions& options) : root_(std::move(root)), options_(options) {}
+    Checker(std::filesystem::path root, const ContentCheckOptions& options)
+        : root_(std::move(root)), options_(options) {}
 
-    std::vector<ContentIssue> Run()
-    {
+    std::vector<ContentIssue> Run() {
         if (auto c = Load<FactoryConfig>()) CheckConfig(*c);
         if (auto i = Load<FactoryItem>()) CheckItems(*i);
         if (auto w = Load<FactoryWeapon>()) CheckWeapons(*w);
@@ -37,8 +37,7 @@ public:
 
 private:
     template <class T>
-    std::optional<T> Load()
-    {
+    std::optional<T> Load() {
         asset_ = T::kQualifiedName;
         const auto file = root_ / (SettingsAsset<T>::ResourcePath() + ".json");
         if (!std::filesystem::exists(file)) {
@@ -61,8 +60,7 @@ private:
 
     // Keys that no field reads are almost always typos that silently keep a default.
     template <class T>
-    void UnknownKeys(const nlohmann::json& j, const std::string& where)
-    {
+    void UnknownKeys(const nlohmann::json& j, const std::string& where) {
         if (!j.is_object()) return;
         const auto known = Json::Keys<T>();
         for (const auto& [key, value] : j.items()) {
@@ -73,24 +71,20 @@ private:
     }
 
     template <class T>
-    void UnknownKeysInList(const nlohmann::json& list, const std::string& where)
-    {
+    void UnknownKeysInList(const nlohmann::json& list, const std::string& where) {
         if (!list.is_array()) return;
         for (size_t i = 0; i < list.size(); ++i) UnknownKeys<T>(list[i], fmt::format("{}[{}]", where, i));
     }
 
-    void Issue(std::string path, std::string message)
-    {
+    void Issue(std::string path, std::string message) {
         issues_.push_back({asset_, path.empty() ? std::move(message) : path + ": " + message});
     }
 
-    void NotEmpty(const std::string& path, const std::string& value, const char* what)
-    {
+    void NotEmpty(const std::string& path, const std::string& value, const char* what) {
         if (value.empty()) Issue(path, fmt::format("no {} given", what));
     }
 
-    void TemplateKnown(const std::string& path, const std::string& name)
-    {
+    void TemplateKnown(const std::string& path, const std::string& name) {
         if (name.empty()) {
             Issue(path, "no template given");
         } else if (options_.templateExists && !options_.templateExists(name)) {
@@ -101,8 +95,7 @@ private:
     // Names are keys: each must be given and unique.
     template <class C>
     void UniqueNames(const std::vector<C>& list, const std::string& listKey, const char* nameKey,
-                     std::string C::*name)
-    {
+                     std::string C::*name) {
         std::map<std::string, size_t> seen;
         for (size_t i = 0; i < list.size(); ++i) {
             const auto path = fmt::format("{}[{}].{}", listKey, i, nameKey);
@@ -116,13 +109,11 @@ private:
         }
     }
 
-    void Positive(const std::string& path, double value)
-    {
+    void Positive(const std::string& path, double value) {
         if (!(value > 0.0)) Issue(path, fmt::format("must be above 0, is {}", value));
     }
 
-    void CheckConfig(const FactoryConfig& c)
-    {
+    void CheckConfig(const FactoryConfig& c) {
         const auto& raw = raw_;
         Positive("_strengthRibirthStart", c.strengthRibirthStart_);
         Positive("_strengthRibirthGrowth", c.strengthRibirthGrowth_);
@@ -132,22 +123,22 @@ private:
         Positive("_upgradeBagSpeedGrowth", c.upgradeBagSpeedGrowth_);
         Positive("_hpMineStart", c.hpMineStart_);
         Positive("_hpMineGrowth", c.hpMineGrowth_);
-        for (const char* key : {"_commonColor", "_uncommonColor", "_rareColor", "_epicColor", "_legendaryColor",
-                                "_mythicColor", "_godlyColor", "_divineColor", "_secretColor", "_ogColor",
-                                "_celestialColor"}) {
+        for (const char* key :
+             {"_commonColor", "_uncommonColor", "_rareColor", "_epicColor", "_legendaryColor", "_mythicColor",
+              "_godlyColor", "_divineColor", "_secretColor", "_ogColor", "_celestialColor"}) {
             if (!raw.contains(key)) Issue(key, "no rarity colour given");
         }
         const std::pair<const char*, const TemplateRef*> vfx[] = {
-            {"_vfxCommon", &c.vfxCommon_}, {"_vfxUncommon", &c.vfxUncommon_}, {"_vfxRare", &c.vfxRare_},
+            {"_vfxCommon", &c.vfxCommon_}, {"_vfxUncommon", &c.vfxUncommon_},   {"_vfxRare", &c.vfxRare_},
             {"_vfxEpic", &c.vfxEpic_},     {"_vfxLegendary", &c.vfxLegendary_}, {"_vfxMythic", &c.vfxMythic_},
             {"_vfxSecret", &c.vfxSecret_},
         };
         for (const auto& [key, name] : vfx) TemplateKnown(key, *name);
-        if (c.layerMaskDefault_ == 0) Issue("_layerMaskDefault", "no ground layer: the fall detector would see nothing");
+        if (c.layerMaskDefault_ == 0)
+            Issue("_layerMaskDefault", "no ground layer: the fall detector would see nothing");
     }
 
-    void CheckItems(const FactoryItem& f)
-    {
+    void CheckItems(const FactoryItem& f) {
         UnknownKeysInList<ItemConfig>(raw_.value("_itemConfigs", nlohmann::json::array()), "_itemConfigs");
         const auto& items = f.itemConfigs_;
         if (items.empty()) {
@@ -164,8 +155,9 @@ private:
             NotEmpty(at + ".iconLock", item.iconLock, "locked icon");
             Positive(at + ".tier", item.tier);
             if (item.mineLevel < 1 || item.mineLevel >= options_.mineLevels) {
-                Issue(at + ".mineLevel", fmt::format("level {} has no loot spawn points (loot sits on levels 1 to {})",
-                                                     item.mineLevel, options_.mineLevels - 1));
+                Issue(at + ".mineLevel",
+                      fmt::format("level {} has no loot spawn points (loot sits on levels 1 to {})",
+                                  item.mineLevel, options_.mineLevels - 1));
             } else {
                 levelHasLoot[static_cast<size_t>(item.mineLevel)] = true;
             }
@@ -177,14 +169,15 @@ private:
         }
     }
 
-    void CheckWeapons(const FactoryWeapon& f)
-    {
+    void CheckWeapons(const FactoryWeapon& f) {
         const auto& raw = raw_;
-        UnknownKeysInList<WeaponConfig>(raw.value("_weaponConfigs", nlohmann::json::array()), "_weaponConfigs");
+        UnknownKeysInList<WeaponConfig>(raw.value("_weaponConfigs", nlohmann::json::array()),
+                                        "_weaponConfigs");
         UnknownKeysInList<AuraConfig>(raw.value("_auraConfigs", nlohmann::json::array()), "_auraConfigs");
         // The tutorial sells one item for 25 coins and buys the second pickaxe with them.
         if (f.weaponConfigs_.size() < 2) {
-            Issue("_weaponConfigs", fmt::format("{} pickaxe(s); the tutorial needs at least 2", f.weaponConfigs_.size()));
+            Issue("_weaponConfigs",
+                  fmt::format("{} pickaxe(s); the tutorial needs at least 2", f.weaponConfigs_.size()));
         }
         UniqueNames(f.weaponConfigs_, "_weaponConfigs", "weaponName", &WeaponConfig::weaponName);
         for (size_t i = 0; i < f.weaponConfigs_.size(); ++i) {
@@ -204,11 +197,12 @@ private:
         }
     }
 
-    void CheckCharacters(const FactoryCharacter& f)
-    {
+    void CheckCharacters(const FactoryCharacter& f) {
         const auto& raw = raw_;
-        UnknownKeysInList<CharacterSkinConfig>(raw.value("_skinNormal", nlohmann::json::array()), "_skinNormal");
-        if (raw.contains("_skinBrindlecap")) UnknownKeys<CharacterSkinConfig>(raw["_skinBrindlecap"], "_skinBrindlecap");
+        UnknownKeysInList<CharacterSkinConfig>(raw.value("_skinNormal", nlohmann::json::array()),
+                                               "_skinNormal");
+        if (raw.contains("_skinBrindlecap"))
+            UnknownKeys<CharacterSkinConfig>(raw["_skinBrindlecap"], "_skinBrindlecap");
         if (f.skinNormal_.empty()) {
             Issue("_skinNormal", "the skin list is empty; the first skin is the starting skin");
             return;
@@ -221,16 +215,18 @@ private:
             NotEmpty(at + "._thumbnail", skin.Thumbnail(), "thumbnail");
             NotEmpty(at + ".skinName", skin.skinName, "shown name");
             if (skin.price < 0.0) Issue(at + ".price", "a price cannot be negative");
-            if (skin.isUnlockByGem && !(skin.price > 0.0)) Issue(at + ".price", "a skin sold for coins needs a price");
+            if (skin.isUnlockByGem && !(skin.price > 0.0))
+                Issue(at + ".price", "a skin sold for coins needs a price");
         }
         if (!(f.scaleMin_ > 0.0f) || f.scaleMin_ > 1.0f || f.scaleMax_ < 1.0f) {
-            Issue("_scaleMin", fmt::format("the scale slider starts at 1, so 0 < _scaleMin <= 1 <= _scaleMax (is {} .. {})",
-                                           f.scaleMin_, f.scaleMax_));
+            Issue(
+                "_scaleMin",
+                fmt::format("the scale slider starts at 1, so 0 < _scaleMin <= 1 <= _scaleMax (is {} .. {})",
+                            f.scaleMin_, f.scaleMax_));
         }
     }
 
-    void CheckPrefabs(const FactoryPrefab& p)
-    {
+    void CheckPrefabs(const FactoryPrefab& p) {
         TemplateKnown("_gameInit", p.gameInit_);
         TemplateKnown("_uiNotificationText", p.uiNotificationText_);
         TemplateKnown("_adsBreakPopup", p.adsBreakPopup_);
@@ -246,8 +242,8 @@ private:
 
 }  // namespace
 
-std::vector<ContentIssue> CheckContent(const std::filesystem::path& assetsRoot, const ContentCheckOptions& options)
-{
+std::vector<ContentIssue> CheckContent(const std::filesystem::path& assetsRoot,
+                                       const ContentCheckOptions& options) {
     return Checker(assetsRoot, options).Run();
 }
 

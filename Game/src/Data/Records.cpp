@@ -17,22 +17,19 @@
 
 namespace Game {
 
-void DataAds::Init()
-{
+void DataAds::Init() {
     DataBlock::Init();
     FillDefault(rewardEnabled_, true);
     FillDefault(interEnabled_, true);
     FillDefault(bannerEnabled_, true);
 }
 
-void DataCurrency::Init()
-{
+void DataCurrency::Init() {
     DataBlock::Init();
     FillDefault(coin_, 0.0);
 }
 
-void DataGame::Init()
-{
+void DataGame::Init() {
     DataBlock::Init();
     FillDefault(strength_, 1.0);
     FillDefault(rebirthLevel_, 1);
@@ -48,8 +45,7 @@ void DataGame::Init()
     isInitialized_ = true;
 }
 
-void DataItem::Init()
-{
+void DataItem::Init() {
     DataBlock::Init();
     FillDefault(datas_);
     if (isInitialized_) return;
@@ -58,14 +54,12 @@ void DataItem::Init()
     isInitialized_ = true;
 }
 
-void DataMaster::Init()
-{
+void DataMaster::Init() {
     DataBlock::Init();
     ++gameOpenCount_;
 }
 
-void DataSettings::Init()
-{
+void DataSettings::Init() {
     DataBlock::Init();
     FillDefault(soundVolume_, 1.0f);
     FillDefault(musicVolume_, 1.0f);
@@ -73,8 +67,7 @@ void DataSettings::Init()
     FillDefault(sensitivity_, 45.0f);
 }
 
-void DataTutorial::Init()
-{
+void DataTutorial::Init() {
     DataBlock::Init();
     FillDefault(isTutMainCompleted_, false);
     FillDefault(isTutSoftBagFullCompleted_, false);
@@ -84,8 +77,7 @@ void DataTutorial::Init()
     isInitialized_ = true;
 }
 
-void DataWeapon::Init()
-{
+void DataWeapon::Init() {
     DataBlock::Init();
     FillDefault(dataWeapons_);
     FillDefault(dataAuras_);
@@ -102,12 +94,12 @@ void DataWeapon::Init()
         FillDefault(auraEquipped_, "");
         isInitialized_ = true;
     }
-    FillDefault(weaponEquipped_, weapons.empty() ? std::string_view{} : std::string_view(weapons.front().weaponName));
+    FillDefault(weaponEquipped_,
+                weapons.empty() ? std::string_view{} : std::string_view(weapons.front().weaponName));
     FillDefault(auraEquipped_, "");
 }
 
-void DataCharacterSkin::Init()
-{
+void DataCharacterSkin::Init() {
     DataBlock::Init();
     static uint64_t loads = 0;
     loadId_ = ++loads;

@@ -46,11 +46,16 @@ void BuildPopup(GameObject& root) {
 }
 
 void RegisterIfMissing(std::string_view name, void (*build)(GameObject&)) {
-    if (!Engine::TemplateRegistry::Contains(name)) Engine::TemplateRegistry::Register(std::string(name), build);
+    if (!Engine::TemplateRegistry::Contains(name))
+        Engine::TemplateRegistry::Register(std::string(name), build);
 }
 
-float AlphaOf(const Engine::CanvasGroup& g) { return g.Alpha(); }
-void SetAlphaOf(Engine::CanvasGroup& g, float a) { g.SetAlpha(a); }
+float AlphaOf(const Engine::CanvasGroup& g) {
+    return g.Alpha();
+}
+void SetAlphaOf(Engine::CanvasGroup& g, float a) {
+    g.SetAlpha(a);
+}
 
 }  // namespace
 
@@ -85,14 +90,19 @@ void GuiNotificationText::InitSequence() {
     const Engine::Vector3 to{local.x, h * moveInY.y - h / 2.0f, local.z};
 
     Engine::Sequence seq = Engine::Tweens::NewSequence();
-    seq.Append(Engine::Tweens::Scale(t, 1.0f, scaleInDuration).From(Engine::Vector3::Zero()).SetEase(scaleInEase));
+    seq.Append(
+        Engine::Tweens::Scale(t, 1.0f, scaleInDuration).From(Engine::Vector3::Zero()).SetEase(scaleInEase));
     if (Engine::CanvasGroup* group = group_.Get()) {
-        seq.Join(Engine::Tweens::To(*group, AlphaOf, SetAlphaOf, 1.0f, fadeInDuration).From(0.0f).SetEase(fadeInEase));
+        seq.Join(Engine::Tweens::To(*group, AlphaOf, SetAlphaOf, 1.0f, fadeInDuration)
+                     .From(0.0f)
+                     .SetEase(fadeInEase));
     }
     seq.Join(Engine::Tweens::LocalMove(t, to, moveInDuration).From(from).SetEase(moveInEase));
     seq.AppendInterval(holdDuration);
     if (Engine::CanvasGroup* group = group_.Get()) {
-        seq.Append(Engine::Tweens::To(*group, AlphaOf, SetAlphaOf, 0.0f, fadeOutDuration).From(1.0f).SetEase(fadeOutEase));
+        seq.Append(Engine::Tweens::To(*group, AlphaOf, SetAlphaOf, 0.0f, fadeOutDuration)
+                       .From(1.0f)
+                       .SetEase(fadeOutEase));
     } else {
         seq.AppendInterval(fadeOutDuration);
     }

@@ -33,7 +33,8 @@ void PoolObject::OnDisable() {
     if (PoolManager* pool = PoolManager::Instance()) pool->ReturnToPool(poolKey, &GetGameObject());
 }
 
-PoolManager::PoolManager(std::vector<PoolItem> items, Transform* hud) : poolItems_(std::move(items)), hud_(hud) {}
+PoolManager::PoolManager(std::vector<PoolItem> items, Transform* hud)
+    : poolItems_(std::move(items)), hud_(hud) {}
 
 void PoolManager::Awake() {
     if (Transform* hud = hud_.Get()) canvas_ = hud->ChildCount() > 0 ? hud->GetChild(0) : hud;
@@ -74,7 +75,8 @@ GameObject& PoolManager::CreateNewObject(const Entry& entry) {
     return copy;
 }
 
-GameObject* PoolManager::Spawn(std::string_view key, const Engine::Vector3& pos, const Engine::Quaternion& rot) {
+GameObject* PoolManager::Spawn(std::string_view key, const Engine::Vector3& pos,
+                               const Engine::Quaternion& rot) {
     auto pool = pools_.find(key);
     if (pool == pools_.end()) {
         Engine::Log::Error("POOL NOT FOUND: {}", key);
@@ -151,7 +153,8 @@ GameObject* PoolManager::SpawnFloatingText(std::string_view key, std::string_vie
     return copy;
 }
 
-void PoolManager::SpawnPopup(std::string_view key, const Engine::Vector3& /*worldPos*/, std::string_view contentTxt) {
+void PoolManager::SpawnPopup(std::string_view key, const Engine::Vector3& /*worldPos*/,
+                             std::string_view contentTxt) {
     const float y = static_cast<float>(Engine::Screen::Height()) * 0.5f + 200.0f;
     SpawnFloatingText(key, contentTxt, y, 100.0f, 0.7f, 0.7f);
 }
@@ -172,7 +175,8 @@ void PoolManager::ReturnToPool(std::string_view key, GameObject* obj) {
     auto pool = pools_.find(key);
     if (pool == pools_.end()) return;
     auto& queue = pool->second;
-    if (std::any_of(queue.begin(), queue.end(), [obj](const Ref<GameObject>& r) { return r.Get() == obj; })) return;
+    if (std::any_of(queue.begin(), queue.end(), [obj](const Ref<GameObject>& r) { return r.Get() == obj; }))
+        return;
     Engine::Tweens::KillTarget(obj->GetTransform());
     queue.emplace_back(obj);
 }

@@ -26,7 +26,8 @@ std::string FormatComposite(std::string_view format, std::initializer_list<int64
         const std::string_view inner = format.substr(i + 1, close - i - 1);
         const std::size_t colon = inner.find(':');
         const std::string_view index = inner.substr(0, colon);
-        const std::string_view spec = colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
+        const std::string_view spec =
+            colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
         std::size_t n = 0;
         const auto parsed = std::from_chars(index.data(), index.data() + index.size(), n);
         const bool zeros = spec.find_first_not_of('0') == std::string_view::npos;

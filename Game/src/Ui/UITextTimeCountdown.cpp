@@ -14,8 +14,10 @@ namespace {
 // Whole seconds kept within the 32-bit field (an endless countdown does not overflow it).
 int32_t CeilSeconds(float t) {
     const double c = std::ceil(static_cast<double>(t));
-    if (c >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (c <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (c >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (c <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(c);
 }
 

@@ -11,9 +11,11 @@ void UITrackWorldTransform::Start() {
 
 float UITrackWorldTransform::ScaleFactor(float distance) const {
     float d = distance;
-    if (_clampScaling) d = std::clamp(d, std::min(_minDistance, _maxDistance), std::max(_minDistance, _maxDistance));
+    if (_clampScaling)
+        d = std::clamp(d, std::min(_minDistance, _maxDistance), std::max(_minDistance, _maxDistance));
     float t = 0.0f;
-    if (_maxDistance != _minDistance) t = std::clamp((d - _minDistance) / (_maxDistance - _minDistance), 0.0f, 1.0f);
+    if (_maxDistance != _minDistance)
+        t = std::clamp((d - _minDistance) / (_maxDistance - _minDistance), 0.0f, 1.0f);
     return _maxScale + t * (_minScale - _maxScale);
 }
 

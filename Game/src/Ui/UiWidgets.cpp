@@ -15,17 +15,21 @@ void UITextVersion::Awake() {
 void UIButtonHapic::Start() {
     button_ = GetGameObject().GetComponent<Engine::Button>();
     if (Engine::Button* button = button_.Get())
-        button->onClick.Add(this, [] { Ketterbol::Haptic::Haptic::Vibrate(Ketterbol::Haptic::HapticType::ImpactLight); });
+        button->onClick.Add(
+            this, [] { Ketterbol::Haptic::Haptic::Vibrate(Ketterbol::Haptic::HapticType::ImpactLight); });
 }
 
 void UIButtonHapic::OnDestroy() {
     if (Engine::Button* button = button_.Get()) button->onClick.Remove(this);
 }
 
-void UILookCamera::Awake() { _mainCam = Engine::Camera::Main(); }
+void UILookCamera::Awake() {
+    _mainCam = Engine::Camera::Main();
+}
 
 void UILookCamera::LateUpdate() {
-    if (Engine::Camera* camera = _mainCam.Get()) GetTransform().SetRotation(camera->GetTransform().Rotation() * _rotationOffset);
+    if (Engine::Camera* camera = _mainCam.Get())
+        GetTransform().SetRotation(camera->GetTransform().Rotation() * _rotationOffset);
 }
 
 }  // namespace Game

@@ -16,7 +16,9 @@ std::string& Separator() {
     return separator;
 }
 
-std::string Capped() { return fmt::format("999{}", UtilsNumber::Suffixes.back()); }
+std::string Capped() {
+    return fmt::format("999{}", UtilsNumber::Suffixes.back());
+}
 
 // Size 1000 and more. The digits come from the shortest decimal text of the value, so a value such as
 // 1150 (1.149999... after a binary division) keeps its hundredths and reads "1.15K", not "1.14K".
@@ -35,7 +37,7 @@ std::string FormatLarge(double value) {
     const std::size_t index = static_cast<std::size_t>(exponent / 3);
     if (index >= UtilsNumber::Suffixes.size()) return Capped();
     const std::size_t whole = static_cast<std::size_t>(exponent % 3) + 1;  // digits before the separator
-    const std::size_t decimals = 3 - whole;                                  // "0", "0.#", "0.##"
+    const std::size_t decimals = 3 - whole;                                // "0", "0.#", "0.##"
     digits.resize(std::max(digits.size(), whole + decimals), '0');
 
     std::string out = digits.substr(0, whole);
@@ -71,8 +73,12 @@ std::string UtilsNumber::FormatTime(float seconds) {
     return fmt::format("{:02}:{:02}:{:02}", h, m, s);
 }
 
-const std::string& UtilsNumber::DecimalSeparator() { return Separator(); }
+const std::string& UtilsNumber::DecimalSeparator() {
+    return Separator();
+}
 
-void UtilsNumber::SetDecimalSeparator(std::string separator) { Separator() = std::move(separator); }
+void UtilsNumber::SetDecimalSeparator(std::string separator) {
+    Separator() = std::move(separator);
+}
 
 }  // namespace Game

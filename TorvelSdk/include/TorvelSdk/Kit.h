@@ -25,9 +25,9 @@ struct KitState {
     int32_t abTestId = -1;
     int32_t session = 1;
     int32_t countPlay = 0;
-    double lastTimeLogAds = 0;   // unscaled seconds
+    double lastTimeLogAds = 0;  // unscaled seconds
     double lastTimeLogPlay = 0;
-    int32_t appVersion = -1;     // cached version code
+    int32_t appVersion = -1;  // cached version code
     std::optional<TorvelConfig> config;
     bool configLoaded = false;
     bool inSplash = false;  // the splash scene is up (an app-open ad may show over it)

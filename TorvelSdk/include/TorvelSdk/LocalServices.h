@@ -52,7 +52,8 @@ public:
     explicit LocalAttributionService(std::filesystem::path file = {});
     void Start(const AttributionConfig& config) override;
     void TrackAdRevenue(const AdRevenueRecord& record) override;
-    void TrackEvent(std::string_view eventToken, const std::map<std::string, std::string>& callbackParameters) override;
+    void TrackEvent(std::string_view eventToken,
+                    const std::map<std::string, std::string>& callbackParameters) override;
 
 private:
     std::filesystem::path file_;

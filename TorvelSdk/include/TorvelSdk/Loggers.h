@@ -25,7 +25,8 @@ public:
 class FirebaseLogger : public Engine::Behaviour, public ILogger {
 public:
     void Log(std::string_view eventName, const KeyValues& parameters) override;
-    void LogAdRevenue(std::string_view, double, std::string_view, const std::map<std::string, std::string>&) override {}
+    void LogAdRevenue(std::string_view, double, std::string_view,
+                      const std::map<std::string, std::string>&) override {}
 };
 
 // Fans events out to the other ILogger components of its object.

@@ -170,9 +170,11 @@ class PopupPrivacy final : public PopupBase {
 public:
     static constexpr std::string_view kKeyShowPrivacyPopup = "show_privacy_popup";
 
-    PopupPrivacy(PopupViews views, Engine::Ref<Engine::Button> btnContinue, Engine::Ref<Engine::Button> btnOpenPrivacy);
+    PopupPrivacy(PopupViews views, Engine::Ref<Engine::Button> btnContinue,
+                 Engine::Ref<Engine::Button> btnOpenPrivacy);
 
-    // The studios' privacy pages; hosts are configuration (TORVEL_PRIVACY_URL_GRUNDVOLK, TORVEL_PRIVACY_URL_VXN).
+    // The studios' privacy pages; hosts are configuration (TORVEL_PRIVACY_URL_GRUNDVOLK,
+    // TORVEL_PRIVACY_URL_VXN).
     std::string privacyUrlGrundVolk;
     std::string privacyUrlVXN;
     std::function<void()> actionContinue;

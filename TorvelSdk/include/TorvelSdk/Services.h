@@ -53,7 +53,8 @@ public:
 
     // Remote configuration. Each `done` runs once, on any thread, whatever the outcome.
     virtual void SetConfigSettings(const RemoteConfigSettings& settings, std::function<void()> done) = 0;
-    virtual void SetDefaults(const std::map<std::string, std::string>& defaults, std::function<void()> done) = 0;
+    virtual void SetDefaults(const std::map<std::string, std::string>& defaults,
+                             std::function<void()> done) = 0;
     // Fetches and activates; on failure the values activated before stay active.
     virtual void FetchAndActivate(std::function<void(bool activated)> done) = 0;
     // Keys of the active values; nothing when the service cannot list them.
@@ -87,7 +88,8 @@ public:
     virtual ~IAttributionService() = default;
     virtual void Start(const AttributionConfig& config) = 0;
     virtual void TrackAdRevenue(const AdRevenueRecord& record) = 0;
-    virtual void TrackEvent(std::string_view eventToken, const std::map<std::string, std::string>& callbackParameters) = 0;
+    virtual void TrackEvent(std::string_view eventToken,
+                            const std::map<std::string, std::string>& callbackParameters) = 0;
 };
 
 // ---- what one run of the kit uses

@@ -122,7 +122,8 @@ public:
     void ProcessQueue();
     void SendLog(std::string_view eventName, const KeyValues& keyValues);
     void SendProperties(const KeyValues& keyValues);
-    void RequestProperties(std::function<void(std::optional<nlohmann::json>)> done, const std::vector<std::string>& keys);
+    void RequestProperties(std::function<void(std::optional<nlohmann::json>)> done,
+                           const std::vector<std::string>& keys);
 
 protected:
     void Awake() override;

@@ -43,9 +43,9 @@ public:
     static void LogAds(GameLoggerAdsType adsType, GameLoggerAdsState state, std::string_view placement,
                        const KeyValues& keyValues = {});
     // Missing texts are sent as "INTERSTITIAL" (type), "UNKNOWN" (placement) and "" (the others).
-    static void LogAdsRevenue(std::optional<std::string> type, double revenue, std::optional<std::string> currency,
-                              std::optional<std::string> networkName, std::optional<std::string> adsUnit,
-                              std::optional<std::string> placement);
+    static void LogAdsRevenue(std::optional<std::string> type, double revenue,
+                              std::optional<std::string> currency, std::optional<std::string> networkName,
+                              std::optional<std::string> adsUnit, std::optional<std::string> placement);
     static void LogPlay(GameLoggerLevelPlayState state, const KeyValues& keyValues = {});
     static void LogEvent(std::string_view eventName, const KeyValues& keyValues = {});
     static void Log(std::string_view logName, const KeyValues& keyValues = {});

@@ -80,7 +80,10 @@ private:
 class InstantiateOperation final : public Detail::TypedOperation<GameObject> {
 public:
     InstantiateOperation(AssetReference reference, Transform* parent, bool worldSpace)
-        : reference_(std::move(reference)), parent_(parent), hasParent_(parent != nullptr), worldSpace_(worldSpace) {}
+        : reference_(std::move(reference)),
+          parent_(parent),
+          hasParent_(parent != nullptr),
+          worldSpace_(worldSpace) {}
 
     // Set once scheduled: the loader that tracks the instance.
     AssetLoader* loader = nullptr;
@@ -95,7 +98,8 @@ public:
         }
         Transform* parent = parent_.Get();
         if (hasParent_ && !parent) {
-            Fail(fmt::format("The parent of '{}' was destroyed before the instance was made.", reference_.key));
+            Fail(fmt::format("The parent of '{}' was destroyed before the instance was made.",
+                             reference_.key));
             Log::Warning("Addressables.InstantiateAsync: {}", Error());
             return;
         }
@@ -146,18 +150,23 @@ public:
     }
 };
 
-AssetLoader& Loader() { return Runtime::Current().Service<AssetLoader>(); }
+AssetLoader& Loader() {
+    return Runtime::Current().Service<AssetLoader>();
+}
 
 }  // namespace
 
-void Detail::Schedule(std::shared_ptr<AssetOperation> operation) { Loader().Add(std::move(operation)); }
+void Detail::Schedule(std::shared_ptr<AssetOperation> operation) {
+    Loader().Add(std::move(operation));
+}
 
 void Detail::FailLoad(AssetOperation& operation, const std::string& key) {
     operation.Fail(fmt::format("The asset '{}' could not be loaded.", key));
     Log::Error("Addressables.LoadAssetAsync: {}", operation.Error());
 }
 
-AsyncOperationHandle<GameObject> Addressables::InstantiateAsync(const AssetReference& reference, Transform* parent,
+AsyncOperationHandle<GameObject> Addressables::InstantiateAsync(const AssetReference& reference,
+                                                                Transform* parent,
                                                                 bool instantiateInWorldSpace) {
     AssetLoader& loader = Loader();
     auto op = std::make_shared<InstantiateOperation>(reference, parent, instantiateInWorldSpace);
@@ -185,9 +194,13 @@ void Addressables::ReleaseOperation(Detail::AssetOperation* operation) {
     operation->Release();
 }
 
-void Addressables::SetCompletionFrames(int frames) { g_completionFrames = std::max(frames, 1); }
+void Addressables::SetCompletionFrames(int frames) {
+    g_completionFrames = std::max(frames, 1);
+}
 
-int Addressables::CompletionFrames() { return g_completionFrames; }
+int Addressables::CompletionFrames() {
+    return g_completionFrames;
+}
 
 std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssets() {
     auto op = std::make_shared<UnloadOperation>();

@@ -62,21 +62,27 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {
     }
 }
 
-void Resources::SetRoot(fs::path root) { State().root = std::move(root); }
+void Resources::SetRoot(fs::path root) {
+    State().root = std::move(root);
+}
 
 fs::path Resources::Root() {
     const fs::path& root = State().root;
     return root.empty() ? Paths::AssetsPath() : root;
 }
 
-void Resources::ClearCache() { State().cache.clear(); }
+void Resources::ClearCache() {
+    State().cache.clear();
+}
 
 std::size_t Resources::DropUnused() {
     auto& cache = State().cache;
     return std::erase_if(cache, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 
-std::size_t Resources::CachedCount() { return State().cache.size(); }
+std::size_t Resources::CachedCount() {
+    return State().cache.size();
+}
 
 std::shared_ptr<void> Resources::Cached(std::string_view path, std::type_index type) {
     auto& cache = State().cache;

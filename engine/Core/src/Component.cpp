@@ -7,11 +7,17 @@ namespace Engine {
 
 Component::Component() = default;
 
-Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return gameObject_->GetTransform();
+}
 
-const std::string& Component::Name() const { return gameObject_->Name(); }
+const std::string& Component::Name() const {
+    return gameObject_->Name();
+}
 
-bool Component::IsDestroyRequested() const { return destroyRequested_ || gameObject_->IsDestroyRequested(); }
+bool Component::IsDestroyRequested() const {
+    return destroyRequested_ || gameObject_->IsDestroyRequested();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (IsPinned() || enabled_ == enabled) return;

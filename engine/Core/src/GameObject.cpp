@@ -26,13 +26,17 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Runtime::Current().AttachComponent(*this, std::move(component));
 }
 
-void Destroy(Object& object) { Runtime::Current().RequestDestroy(object); }
+void Destroy(Object& object) {
+    Runtime::Current().RequestDestroy(object);
+}
 
 void Destroy(Object* object) {
     if (object) Destroy(*object);
 }
 
-void DestroyImmediate(Object& object) { Runtime::Current().DestroyNow(object); }
+void DestroyImmediate(Object& object) {
+    Runtime::Current().DestroyNow(object);
+}
 
 void DontDestroyOnLoad(GameObject& object) {
     GameObject& root = object.GetTransform().Root().GetGameObject();
@@ -48,6 +52,8 @@ void DontDestroyOnLoad(GameObject& object) {
     rt.AddRoot(root, area, area.RootCount());
 }
 
-void DontDestroyOnLoad(Component& component) { DontDestroyOnLoad(component.GetGameObject()); }
+void DontDestroyOnLoad(Component& component) {
+    DontDestroyOnLoad(component.GetGameObject());
+}
 
 }  // namespace Engine

@@ -58,7 +58,9 @@ Capture::Capture() {
     });
 }
 
-Capture::~Capture() { SetSink(std::move(previous_)); }
+Capture::~Capture() {
+    SetSink(std::move(previous_));
+}
 
 bool Capture::Contains(std::string_view needle, LogLevel level) const {
     for (const auto& l : lines_)

@@ -29,8 +29,11 @@ namespace {
 uint64_t g_nextId = 1;
 }
 
-Object::Object() : slot_(Detail::AcquireSlot(this)), generation_(Detail::g_slots[slot_].generation), id_(g_nextId++) {}
+Object::Object()
+    : slot_(Detail::AcquireSlot(this)), generation_(Detail::g_slots[slot_].generation), id_(g_nextId++) {}
 
-Object::~Object() { Detail::ReleaseSlot(slot_); }
+Object::~Object() {
+    Detail::ReleaseSlot(slot_);
+}
 
 }  // namespace Engine

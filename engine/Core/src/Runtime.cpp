@@ -11,9 +11,12 @@ namespace {
 
 const char* PhaseName(uint8_t bit) {
     switch (bit) {
-        case 1: return "FixedUpdate";
-        case 2: return "Update";
-        default: return "LateUpdate";
+        case 1:
+            return "FixedUpdate";
+        case 2:
+            return "Update";
+        default:
+            return "LateUpdate";
     }
 }
 
@@ -47,7 +50,8 @@ bool ByOrderThenCreation(const Ref<Component>& a, const Ref<Component>& b) {
     const Component* x = a.Get();
     const Component* y = b.Get();
     if (!x || !y) return x != nullptr && y == nullptr;
-    if (RuntimeAccess::Order(*x) != RuntimeAccess::Order(*y)) return RuntimeAccess::Order(*x) < RuntimeAccess::Order(*y);
+    if (RuntimeAccess::Order(*x) != RuntimeAccess::Order(*y))
+        return RuntimeAccess::Order(*x) < RuntimeAccess::Order(*y);
     return RuntimeAccess::Creation(*x) < RuntimeAccess::Creation(*y);
 }
 }  // namespace
@@ -156,9 +160,15 @@ void Runtime::RunFrames(int count, double realDeltaSeconds) {
     for (int i = 0; i < count && !quit_; ++i) Frame(realDeltaSeconds);
 }
 
-void Runtime::PostFocus(bool focused) { notices_.push_back(focused ? Notice::FocusOn : Notice::FocusOff); }
-void Runtime::PostPause(bool paused) { notices_.push_back(paused ? Notice::PauseOn : Notice::PauseOff); }
-void Runtime::PostQuit() { notices_.push_back(Notice::Quit); }
+void Runtime::PostFocus(bool focused) {
+    notices_.push_back(focused ? Notice::FocusOn : Notice::FocusOff);
+}
+void Runtime::PostPause(bool paused) {
+    notices_.push_back(paused ? Notice::PauseOn : Notice::PauseOff);
+}
+void Runtime::PostQuit() {
+    notices_.push_back(Notice::Quit);
+}
 
 std::vector<Component*> Runtime::EnabledInOrder() const {
     std::vector<Component*> out;
@@ -186,16 +196,28 @@ void Runtime::Deliver(Notice n) {
             case Notice::PauseOff:
                 Guard([&] { c->OnApplicationPause(n == Notice::PauseOn); }, "OnApplicationPause", *c);
                 break;
-            case Notice::Quit: Guard([&] { c->OnApplicationQuit(); }, "OnApplicationQuit", *c); break;
+            case Notice::Quit:
+                Guard([&] { c->OnApplicationQuit(); }, "OnApplicationQuit", *c);
+                break;
         }
     }
     try {
         switch (n) {
-            case Notice::FocusOn: applicationFocus.Raise(true); break;
-            case Notice::FocusOff: applicationFocus.Raise(false); break;
-            case Notice::PauseOn: applicationPause.Raise(true); break;
-            case Notice::PauseOff: applicationPause.Raise(false); break;
-            case Notice::Quit: applicationQuit.Raise(); break;
+            case Notice::FocusOn:
+                applicationFocus.Raise(true);
+                break;
+            case Notice::FocusOff:
+                applicationFocus.Raise(false);
+                break;
+            case Notice::PauseOn:
+                applicationPause.Raise(true);
+                break;
+            case Notice::PauseOff:
+                applicationPause.Raise(false);
+                break;
+            case Notice::Quit:
+                applicationQuit.Raise();
+                break;
         }
     } catch (...) {
         Log::Exception(std::current_exception(), "application notice");
@@ -247,7 +269,8 @@ void Runtime::FlushStarts() {
             if (c->destroyRequested_ || Doomed(*c->gameObject_)) continue;
             c->started_ = true;
             Guard([&] { c->Start(); }, "Start", *c);
-            if (ref && c->enabledState_ && c->listIndex_[1] == -1 && c->listIndex_[0] == -1 && c->listIndex_[2] == -1)
+            if (ref && c->enabledState_ && c->listIndex_[1] == -1 && c->listIndex_[0] == -1 &&
+                c->listIndex_[2] == -1)
                 Enlist(*c);
         }
     }
@@ -301,7 +324,8 @@ void Runtime::MergePending() {
                        byOrderThenSeq);
             list.swap(merged);
         }
-        for (std::size_t i = 0; i < list.size(); ++i) list[i].component->listIndex_[p] = static_cast<int32_t>(i);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list[i].component->listIndex_[p] = static_cast<int32_t>(i);
     }
 }
 
@@ -318,7 +342,8 @@ void Runtime::Activate(Component& c) {
 void Runtime::RefreshEnabled(Component& c) {
     if (c.IsPinned()) return;
     const GameObject& go = *c.gameObject_;
-    const bool want = c.enabled_ && c.awoken_ && go.activeInHierarchy_ && !go.beingDestroyed_ && !c.destroyHookRan_;
+    const bool want =
+        c.enabled_ && c.awoken_ && go.activeInHierarchy_ && !go.beingDestroyed_ && !c.destroyHookRan_;
     if (want && !c.enabledState_) {
         c.enabledState_ = true;
         c.enableSeq_ = nextEnableSeq_++;
@@ -498,7 +523,8 @@ void Runtime::RequestDestroy(Object& object) {
         go->destroyRequested_ = true;
     } else if (auto* c = dynamic_cast<Component*>(&object)) {
         if (c->IsPinned()) {
-            Log::Error("A transform cannot be destroyed on its own; destroy its object instead ('{}')", c->Name());
+            Log::Error("A transform cannot be destroyed on its own; destroy its object instead ('{}')",
+                       c->Name());
             return;
         }
         if (c->destroyRequested_) return;

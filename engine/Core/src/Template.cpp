@@ -38,10 +38,13 @@ void TemplateRegistry::Remove(std::string_view name) {
     if (it != table.end()) table.erase(it);
 }
 
-void TemplateRegistry::Clear() { Table().clear(); }
+void TemplateRegistry::Clear() {
+    Table().clear();
+}
 
 namespace {
-GameObject& Build(const Template& tpl, Transform* parent, const Vector3* position, const Quaternion* rotation) {
+GameObject& Build(const Template& tpl, Transform* parent, const Vector3* position,
+                  const Quaternion* rotation) {
     Runtime& rt = Runtime::Current();
     GameObject& root = GameObject::Create(tpl.name, parent);
     // Build inactive so nothing wakes half-made; the root's own flag is recorded and applied after.
@@ -73,9 +76,12 @@ GameObject& Build(const Template& tpl, Transform* parent, const Vector3* positio
 }
 }  // namespace
 
-GameObject& Instantiate(const Template& tpl, Transform* parent) { return Build(tpl, parent, nullptr, nullptr); }
+GameObject& Instantiate(const Template& tpl, Transform* parent) {
+    return Build(tpl, parent, nullptr, nullptr);
+}
 
-GameObject& Instantiate(const Template& tpl, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+GameObject& Instantiate(const Template& tpl, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
     return Build(tpl, parent, &position, &rotation);
 }
 

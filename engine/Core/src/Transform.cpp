@@ -35,9 +35,13 @@ const Matrix4x4& Transform::LocalToWorldMatrix() const {
     return world_;
 }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+    return LocalToWorldMatrix().Inverse();
+}
 
-Vector3 Transform::Position() const { return LocalToWorldMatrix().GetPosition(); }
+Vector3 Transform::Position() const {
+    return LocalToWorldMatrix().GetPosition();
+}
 
 Quaternion Transform::Rotation() const {
     (void)LocalToWorldMatrix();
@@ -84,22 +88,31 @@ void Transform::SetRotation(const Quaternion& q) {
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     if (parent_)
-        SetLocalPositionAndRotation(parent_->InverseTransformPoint(p), Quaternion::Inverse(parent_->Rotation()) * q);
+        SetLocalPositionAndRotation(parent_->InverseTransformPoint(p),
+                                    Quaternion::Inverse(parent_->Rotation()) * q);
     else
         SetLocalPositionAndRotation(p, q);
 }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return LocalToWorldMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return LocalToWorldMatrix().MultiplyPoint3x4(p);
+}
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return WorldToLocalMatrix().MultiplyPoint3x4(p);
 }
 
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(Rotation()) * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+    return Quaternion::Inverse(Rotation()) * d;
+}
 
-Vector3 Transform::TransformVector(const Vector3& v) const { return LocalToWorldMatrix().MultiplyVector(v); }
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    return LocalToWorldMatrix().MultiplyVector(v);
+}
 
-Vector3 Transform::InverseTransformVector(const Vector3& v) const { return WorldToLocalMatrix().MultiplyVector(v); }
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+    return WorldToLocalMatrix().MultiplyVector(v);
+}
 
 void Transform::Translate(const Vector3& delta, Space space) {
     SetPosition(Position() + (space == Space::Self ? TransformDirection(delta) : delta));
@@ -188,7 +201,9 @@ void Transform::SetSiblingIndex(int index) {
         MoveTo(GetGameObject().scene_->roots_, &GetGameObject(), index);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;

@@ -50,7 +50,9 @@ Engine::Bounds Collider::Bounds() const {
     return b;
 }
 
-Vector3 Collider::ClosestPointOnBounds(Vector3 point) const { return Bounds().ClosestPoint(point); }
+Vector3 Collider::ClosestPointOnBounds(Vector3 point) const {
+    return Bounds().ClosestPoint(point);
+}
 
 Vector3 Collider::ClosestPoint(Vector3 point) const {
     const Transform& t = GetTransform();
@@ -100,7 +102,8 @@ void CapsuleCollider::SetHeight(float height) {
 }
 
 void CapsuleCollider::SetDirection(int direction) {
-    if (direction < 0 || direction > 2) throw std::out_of_range("CapsuleCollider direction must be 0, 1 or 2");
+    if (direction < 0 || direction > 2)
+        throw std::out_of_range("CapsuleCollider direction must be 0, 1 or 2");
     direction_ = direction;
     ShapeChanged();
 }

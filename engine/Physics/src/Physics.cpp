@@ -13,7 +13,9 @@ using PhysicsDetail::World;
 
 namespace {
 
-constexpr bool IsBuiltInLayer(int layer) { return layer == 0 || layer == 1 || layer == 2 || layer == 4 || layer == 5; }
+constexpr bool IsBuiltInLayer(int layer) {
+    return layer == 0 || layer == 1 || layer == 2 || layer == 4 || layer == 5;
+}
 
 std::array<std::string, LayerMask::kLayerCount>& LayerNames() {
     static std::array<std::string, LayerMask::kLayerCount> names = [] {
@@ -78,21 +80,43 @@ bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
 
 // ---------------------------------------------------------------- settings
 
-Vector3 Physics::Gravity() { return World::Current().gravity; }
-void Physics::SetGravity(Vector3 gravity) { World::Current().SetGravity(gravity); }
-bool Physics::QueriesHitTriggers() { return World::Current().queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool hit) { World::Current().queriesHitTriggers = hit; }
-bool Physics::AutoSimulation() { return World::Current().autoSimulation; }
-void Physics::SetAutoSimulation(bool automatic) { World::Current().autoSimulation = automatic; }
-bool Physics::ReportExitsOnRemoval() { return World::Current().reportRemovalExits; }
-void Physics::SetReportExitsOnRemoval(bool report) { World::Current().reportRemovalExits = report; }
+Vector3 Physics::Gravity() {
+    return World::Current().gravity;
+}
+void Physics::SetGravity(Vector3 gravity) {
+    World::Current().SetGravity(gravity);
+}
+bool Physics::QueriesHitTriggers() {
+    return World::Current().queriesHitTriggers;
+}
+void Physics::SetQueriesHitTriggers(bool hit) {
+    World::Current().queriesHitTriggers = hit;
+}
+bool Physics::AutoSimulation() {
+    return World::Current().autoSimulation;
+}
+void Physics::SetAutoSimulation(bool automatic) {
+    World::Current().autoSimulation = automatic;
+}
+bool Physics::ReportExitsOnRemoval() {
+    return World::Current().reportRemovalExits;
+}
+void Physics::SetReportExitsOnRemoval(bool report) {
+    World::Current().reportRemovalExits = report;
+}
 
-void Physics::SyncTransforms() { World::Current().Sync(); }
-void Physics::Simulate(float step) { World::Current().Step(step); }
+void Physics::SyncTransforms() {
+    World::Current().Sync();
+}
+void Physics::Simulate(float step) {
+    World::Current().Step(step);
+}
 
 // ---------------------------------------------------------------- hits
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->AttachedRigidbody() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->AttachedRigidbody() : nullptr;
+}
 Transform* RaycastHit::transform() const {
     if (!collider) return nullptr;
     if (Rigidbody* rb = collider->AttachedRigidbody()) return &rb->GetTransform();

@@ -26,10 +26,14 @@ constexpr float kTouchEpsilon = 1e-5f;
 // Casts run this far past maxDistance so that a hit exactly at maxDistance is found.
 constexpr float kCastOvershoot = 1e-3f;
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // A hit within rounding of maxDistance counts as at maxDistance.
-float Tolerance(float maxDistance) { return 1e-5f + 1e-6f * maxDistance; }
+float Tolerance(float maxDistance) {
+    return 1e-5f + 1e-6f * maxDistance;
+}
 
 bool PieceWanted(const World& w, const btBroadphaseProxy* proxy, int mask, QueryTriggerInteraction q,
                  const Collider* ignore) {
@@ -179,7 +183,8 @@ bool ClosestPoints(const btConvexShape& query, const btTransform& at, const btCo
     gjk.getClosestPoints(in, pc, nullptr);
     if (!pc.m_hasResult) return false;
     out.distance = pc.m_distance;
-    out.normal = pc.m_normalOnBInWorld.length2() > 0 ? pc.m_normalOnBInWorld.normalized() : btVector3(0, 0, 0);
+    out.normal =
+        pc.m_normalOnBInWorld.length2() > 0 ? pc.m_normalOnBInWorld.normalized() : btVector3(0, 0, 0);
     out.point = pc.m_pointInWorld;
     return true;
 }
@@ -259,12 +264,13 @@ bool RayBox(const btBoxShape& box, const btTransform& frame, const btVector3& fr
     return true;
 }
 
-bool RayAgainst(const btConvexShape& shape, const btTransform& frame, const btVector3& from, const btVector3& dir,
-                float length, RaycastHit& h) {
+bool RayAgainst(const btConvexShape& shape, const btTransform& frame, const btVector3& from,
+                const btVector3& dir, float length, RaycastHit& h) {
     if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
         return RayBox(static_cast<const btBoxShape&>(shape), frame, from, dir, length, h);
     static const btSphereShape point(0);
-    return CastAgainst(point, btTransform(btQuaternion::getIdentity(), from), dir, length, shape, frame, false, h);
+    return CastAgainst(point, btTransform(btQuaternion::getIdentity(), from), dir, length, shape, frame,
+                       false, h);
 }
 
 // The pieces whose bounds the query's bounds (swept along a path, for rays and casts) meet, for the
@@ -357,8 +363,9 @@ struct CapsuleQuery {
     btTransform frame;
 };
 
-int Sweep(const btConvexShape& shape, const btTransform& start, Vector3 direction, std::span<RaycastHit> results,
-          float maxDistance, int layerMask, QueryTriggerInteraction q, const Collider* ignore) {
+int Sweep(const btConvexShape& shape, const btTransform& start, Vector3 direction,
+          std::span<RaycastHit> results, float maxDistance, int layerMask, QueryTriggerInteraction q,
+          const Collider* ignore) {
     World& w = World::Current();
     w.Sync();
     if (results.empty() || !Finite(direction) || !(maxDistance > 0) || std::isnan(maxDistance)) return 0;
@@ -372,9 +379,10 @@ int Sweep(const btConvexShape& shape, const btTransform& start, Vector3 directio
     btVector3 lo, hi;
     shape.getAabb(btTransform(start.getBasis()), lo, hi);
     w.hitScratch.clear();
-    Collect(w, layerMask, q, ignore, from, to, lo, hi, [&](const btConvexShape& target, const btTransform& frame, RaycastHit& h) {
-        return CastAgainst(shape, start, dir, length, target, frame, true, h);
-    });
+    Collect(w, layerMask, q, ignore, from, to, lo, hi,
+            [&](const btConvexShape& target, const btTransform& frame, RaycastHit& h) {
+                return CastAgainst(shape, start, dir, length, target, frame, true, h);
+            });
     return Emit(w.hitScratch, results, std::isfinite(maxDistance) ? maxDistance : length);
 }
 
@@ -400,7 +408,8 @@ int Overlap(const btConvexShape& shape, const btTransform& frame, std::span<Coll
             if (!TargetOf(w, *c, target, targetFrame)) continue;
             Closest closest;
             // No answer from GJK means its penetration solver gave up on a deep overlap.
-            const float d = ClosestPoints(shape, frame, *target, targetFrame, closest) ? closest.distance : -1.0f;
+            const float d =
+                ClosestPoints(shape, frame, *target, targetFrame, closest) ? closest.distance : -1.0f;
             if (!(d < -kTouchEpsilon)) continue;  // near and touching colliders do not overlap
             if (std::none_of(found.begin(), found.end(), [&](const auto& e) { return e.first == c; }))
                 found.emplace_back(c, d);
@@ -412,14 +421,17 @@ int Overlap(const btConvexShape& shape, const btTransform& frame, std::span<Coll
     return static_cast<int>(n);
 }
 
-bool ValidShapeArgs(Vector3 a, Vector3 b, float radius) { return Finite(a) && Finite(b) && std::isfinite(radius) && radius > 0; }
+bool ValidShapeArgs(Vector3 a, Vector3 b, float radius) {
+    return Finite(a) && Finite(b) && std::isfinite(radius) && radius > 0;
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------- rays
 
-int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance,
-                             int layerMask, QueryTriggerInteraction query, const Collider* ignore) {
+int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results,
+                             float maxDistance, int layerMask, QueryTriggerInteraction query,
+                             const Collider* ignore) {
     World& w = World::Current();
     w.Sync();
     if (results.empty() || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return 0;
@@ -491,18 +503,20 @@ int Physics::CapsuleCastNonAlloc(Vector3 point1, Vector3 point2, float radius, V
 }
 
 bool Physics::CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
-                          float maxDistance, int layerMask, QueryTriggerInteraction query, const Collider* ignore) {
+                          float maxDistance, int layerMask, QueryTriggerInteraction query,
+                          const Collider* ignore) {
     RaycastHit one[1];
-    const bool found =
-        CapsuleCastNonAlloc(point1, point2, radius, direction, one, maxDistance, layerMask, query, ignore) > 0;
+    const bool found = CapsuleCastNonAlloc(point1, point2, radius, direction, one, maxDistance, layerMask,
+                                           query, ignore) > 0;
     hit = found ? one[0] : RaycastHit{};
     return found;
 }
 
-int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, std::span<RaycastHit> results,
-                                float maxDistance, int layerMask, QueryTriggerInteraction query,
-                                const Collider* ignore) {
-    return CapsuleCastNonAlloc(origin, origin, radius, direction, results, maxDistance, layerMask, query, ignore);
+int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction,
+                                std::span<RaycastHit> results, float maxDistance, int layerMask,
+                                QueryTriggerInteraction query, const Collider* ignore) {
+    return CapsuleCastNonAlloc(origin, origin, radius, direction, results, maxDistance, layerMask, query,
+                               ignore);
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
@@ -512,15 +526,16 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
 
 // ---------------------------------------------------------------- overlaps
 
-int Physics::OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius, std::span<Collider*> results,
-                                    int layerMask, QueryTriggerInteraction query, const Collider* ignore) {
+int Physics::OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius,
+                                    std::span<Collider*> results, int layerMask,
+                                    QueryTriggerInteraction query, const Collider* ignore) {
     if (!ValidShapeArgs(point0, point1, radius)) return 0;
     CapsuleQuery cq(point0, point1, radius);
     return Overlap(*cq.shape, cq.frame, results, layerMask, query, ignore);
 }
 
-int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Collider*> results, int layerMask,
-                                   QueryTriggerInteraction query, const Collider* ignore) {
+int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Collider*> results,
+                                   int layerMask, QueryTriggerInteraction query, const Collider* ignore) {
     return OverlapCapsuleNonAlloc(position, position, radius, results, layerMask, query, ignore);
 }
 
@@ -535,8 +550,8 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<C
     return Overlap(box, ToBt(center, Quaternion::Normalize(orientation)), results, layerMask, query, ignore);
 }
 
-bool Physics::CheckCapsule(Vector3 start, Vector3 end, float radius, int layerMask, QueryTriggerInteraction query,
-                           const Collider* ignore) {
+bool Physics::CheckCapsule(Vector3 start, Vector3 end, float radius, int layerMask,
+                           QueryTriggerInteraction query, const Collider* ignore) {
     Collider* one[1];
     return OverlapCapsuleNonAlloc(start, end, radius, one, layerMask, query, ignore) > 0;
 }
@@ -565,7 +580,8 @@ bool Physics::ComputePenetration(const Collider& colliderA, Vector3 positionA, Q
     return true;
 }
 
-Vector3 Physics::ClosestPoint(Vector3 point, const Collider& collider, Vector3 position, Quaternion rotation) {
+Vector3 Physics::ClosestPoint(Vector3 point, const Collider& collider, Vector3 position,
+                              Quaternion rotation) {
     World& w = World::Current();
     const btConvexShape* shape = w.ShapeOf(collider);
     const btTransform frame = World::ShapeFrame(collider, position, Quaternion::Normalize(rotation));

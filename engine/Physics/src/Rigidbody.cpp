@@ -12,9 +12,7 @@ using PhysicsDetail::FromBt;
 using PhysicsDetail::ToBt;
 using PhysicsDetail::World;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // The Bullet body when the rigid body is simulated now, with pending changes applied first.
 btRigidBody* PhysicsDetail::BodyState::Live(const Rigidbody& rb) {
@@ -69,7 +67,9 @@ void Rigidbody::SetAngularDrag(float drag) {
     if (world_) world_->BodyChanged(*this);
 }
 
-void Rigidbody::SetMaxAngularVelocity(float value) { maxAngularVelocity_ = std::max(0.0f, value); }
+void Rigidbody::SetMaxAngularVelocity(float value) {
+    maxAngularVelocity_ = std::max(0.0f, value);
+}
 
 Vector3 Rigidbody::Velocity() const {
     if (btRigidBody* b = PhysicsDetail::BodyState::Live(*this)) return FromBt(b->getLinearVelocity());
@@ -144,7 +144,8 @@ Vector3 Rigidbody::Position() const {
 
 Quaternion Rigidbody::Rotation() const {
     if (world_ && state_->inWorld) world_->Sync();
-    if (btRigidBody* b = PhysicsDetail::BodyState::Live(*this)) return FromBt(b->getWorldTransform().getRotation());
+    if (btRigidBody* b = PhysicsDetail::BodyState::Live(*this))
+        return FromBt(b->getWorldTransform().getRotation());
     return GetTransform().Rotation();
 }
 
@@ -186,10 +187,18 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     b->activate(true);
     const btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(f); break;
-        case ForceMode::Acceleration: b->applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + f); break;
+        case ForceMode::Force:
+            b->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            b->setLinearVelocity(b->getLinearVelocity() + f);
+            break;
     }
 }
 
@@ -201,13 +210,20 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
     const btVector3 f = ToBt(force);
     const btVector3 rel = ToBt(position) - b->getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: b->applyForce(f, rel); break;
-        case ForceMode::Acceleration: b->applyForce(f * mass_, rel); break;
-        case ForceMode::Impulse: b->applyImpulse(f, rel); break;
+        case ForceMode::Force:
+            b->applyForce(f, rel);
+            break;
+        case ForceMode::Acceleration:
+            b->applyForce(f * mass_, rel);
+            break;
+        case ForceMode::Impulse:
+            b->applyImpulse(f, rel);
+            break;
         case ForceMode::VelocityChange:
             // Exactly Δv, and the spin of the impulse m·Δv at the point.
             b->setLinearVelocity(b->getLinearVelocity() + f);
-            b->setAngularVelocity(b->getAngularVelocity() + b->getInvInertiaTensorWorld() * rel.cross(f * mass_));
+            b->setAngularVelocity(b->getAngularVelocity() +
+                                  b->getInvInertiaTensorWorld() * rel.cross(f * mass_));
             break;
     }
 }
@@ -218,10 +234,18 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     b->activate(true);
     const btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(t); break;
-        case ForceMode::Acceleration: b->applyTorque(b->getInvInertiaTensorWorld().inverse() * t); break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + t); break;
+        case ForceMode::Force:
+            b->applyTorque(t);
+            break;
+        case ForceMode::Acceleration:
+            b->applyTorque(b->getInvInertiaTensorWorld().inverse() * t);
+            break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            b->setAngularVelocity(b->getAngularVelocity() + t);
+            break;
     }
 }
 

@@ -14,11 +14,17 @@ namespace {
 // Penetration shallower than this counts as touching (the narrow phase is exact to about 2e-6).
 constexpr float kTouchEpsilon = 1e-5f;
 
-Piece* PieceOf(const btCollisionObject* o) { return o ? static_cast<Piece*>(o->getUserPointer()) : nullptr; }
+Piece* PieceOf(const btCollisionObject* o) {
+    return o ? static_cast<Piece*>(o->getUserPointer()) : nullptr;
+}
 
-Rigidbody* OwnerBody(const Piece& p) { return p.body ? p.body : p.attached; }
+Rigidbody* OwnerBody(const Piece& p) {
+    return p.body ? p.body : p.attached;
+}
 
-bool IsDynamic(const Piece& p) { return p.body && !p.body->IsKinematic(); }
+bool IsDynamic(const Piece& p) {
+    return p.body && !p.body->IsKinematic();
+}
 
 // Which pieces the broadphase pairs: matching layers, not parts of one body, and only pairs that
 // can produce a response or a notice (static scenery against static scenery never does).
@@ -94,7 +100,9 @@ World::~World() {
     }
 }
 
-World& World::Current() { return Runtime::Current().Service<World>(); }
+World& World::Current() {
+    return Runtime::Current().Service<World>();
+}
 
 void World::OnPhase(RuntimePhase phase) {
     if (phase == RuntimePhase::FixedStep && autoSimulation) Step(Time::FixedDeltaTime());
@@ -150,7 +158,9 @@ void World::BuildShape(Collider& c) {
     } else if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) {
         const int axis = cap->Direction();
         const float axial = axis == 0 ? a.x : axis == 1 ? a.y : a.z;
-        const float across = axis == 0 ? std::max(a.y, a.z) : axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
+        const float across = axis == 0   ? std::max(a.y, a.z)
+                             : axis == 1 ? std::max(a.x, a.z)
+                                         : std::max(a.x, a.y);
         const float r = std::fabs(cap->Radius()) * across;
         if (!(r > 0)) return;
         // Bullet's height is the distance between the hemisphere centres.
@@ -282,7 +292,8 @@ void World::Detach(Collider& c) {
         if (i >= 0 && i < static_cast<int>(p->children.size())) {
             p->children[static_cast<std::size_t>(i)] = p->children.back();
             p->children.pop_back();
-            if (i < static_cast<int>(p->children.size())) p->children[static_cast<std::size_t>(i)]->state_->child = i;
+            if (i < static_cast<int>(p->children.size()))
+                p->children[static_cast<std::size_t>(i)]->state_->child = i;
         }
         p->framesDirty = true;
     } else if (p->inWorld) {
@@ -314,9 +325,9 @@ void World::Attach(Collider& c) {
     p.attached = c.AttachedRigidbody();
     p.reports = p.attached != nullptr || (!p.trigger && dynamic_cast<CapsuleCollider*>(&c) != nullptr);
     p.object->setCollisionShape(st.shape.get());  // a piece of its own needs no compound
-    p.object->setCollisionFlags(p.trigger ? (btCollisionObject::CF_STATIC_OBJECT |
-                                             btCollisionObject::CF_NO_CONTACT_RESPONSE)
-                                          : btCollisionObject::CF_STATIC_OBJECT);
+    p.object->setCollisionFlags(
+        p.trigger ? (btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE)
+                  : btCollisionObject::CF_STATIC_OBJECT);
     p.object->setUserPointer(&p);
     st.piece = &p;
     st.child = 0;
@@ -391,7 +402,8 @@ void World::ReservePairs() {
 
 void World::PlaceSinglePiece(Piece& p) {
     const Transform& t = p.single->GetTransform();
-    p.object->setWorldTransform(ToBt(t.Position(), t.Rotation()) * LocalFrame(*p.single, p.single->state_->builtScale));
+    p.object->setWorldTransform(ToBt(t.Position(), t.Rotation()) *
+                                LocalFrame(*p.single, p.single->state_->builtScale));
     p.object->setInterpolationWorldTransform(p.object->getWorldTransform());
     if (p.inWorld) {
         dynamics_->updateSingleAabb(p.object.get());
@@ -415,15 +427,16 @@ void World::RebuildPiece(Piece& p) {
     btVector3 weighted(0, 0, 0);
     for (Collider* c : p.children) {
         const Transform& ct = c->GetTransform();
-        btTransform rel = (&ct == &bt) ? btTransform::getIdentity()
-                                       : inverse * ToBt(ct.Position(), ct.Rotation());
+        btTransform rel =
+            (&ct == &bt) ? btTransform::getIdentity() : inverse * ToBt(ct.Position(), ct.Rotation());
         rel = rel * LocalFrame(*c, c->state_->builtScale);
         frames.push_back(rel);
         const float v = Volume(*c, c->state_->shape.get());
         totalVolume += v;
         weighted += rel.getOrigin() * v;
     }
-    if (!st.customCenter) st.centerOfMass = totalVolume > 0 ? FromBt(weighted / totalVolume) : Vector3::Zero();
+    if (!st.customCenter)
+        st.centerOfMass = totalVolume > 0 ? FromBt(weighted / totalVolume) : Vector3::Zero();
     const btVector3 com = ToBt(st.centerOfMass);
 
     while (p.compound.getNumChildShapes() > 0) p.compound.removeChildShapeByIndex(0);
@@ -474,15 +487,17 @@ void World::RebuildPiece(Piece& p) {
         b.setMassProps(0, btVector3(0, 0, 0));
         b.forceActivationState(DISABLE_DEACTIVATION);
     } else {
-        b.setCollisionFlags(b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                      btCollisionObject::CF_STATIC_OBJECT));
+        b.setCollisionFlags(b.getCollisionFlags() &
+                            ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
         b.setMassProps(mass, inertia);
         b.forceActivationState(ACTIVE_TAG);
         b.setDeactivationTime(0);
     }
     // Drag d removes the fraction 1 − e^(−d·t) of the velocity over t seconds.
-    b.setDamping(1.0f - std::exp(-std::max(0.0f, rb.drag_)), 1.0f - std::exp(-std::max(0.0f, rb.angularDrag_)));
-    b.setFlags(rb.useGravity_ ? (b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (b.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+    b.setDamping(1.0f - std::exp(-std::max(0.0f, rb.drag_)),
+                 1.0f - std::exp(-std::max(0.0f, rb.angularDrag_)));
+    b.setFlags(rb.useGravity_ ? (b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                              : (b.getFlags() | BT_DISABLE_WORLD_GRAVITY));
     const btTransform pose = objectPose * btTransform(btQuaternion::getIdentity(), com);
     b.setCenterOfMassTransform(pose);
     b.setInterpolationWorldTransform(pose);
@@ -566,7 +581,8 @@ void World::PlaceBody(Rigidbody& rb, Vector3 position, Quaternion rotation, bool
     Piece& p = *rb.state_->piece;
     btRigidBody* b = p.Rigid();
     if (!b || !p.inWorld) return;
-    const btTransform pose = ToBt(position, rotation) * btTransform(btQuaternion::getIdentity(), ToBt(rb.state_->centerOfMass));
+    const btTransform pose =
+        ToBt(position, rotation) * btTransform(btQuaternion::getIdentity(), ToBt(rb.state_->centerOfMass));
     b->setCenterOfMassTransform(pose);
     b->setInterpolationWorldTransform(pose);  // a placement, not a move: no velocity from it
     if (!keepVelocity || rb.isKinematic_) {
@@ -577,7 +593,9 @@ void World::PlaceBody(Rigidbody& rb, Vector3 position, Quaternion rotation, bool
     b->activate(true);
 }
 
-void World::RefreshInertia(Rigidbody& rb) { BodyChanged(rb); }
+void World::RefreshInertia(Rigidbody& rb) {
+    BodyChanged(rb);
+}
 
 void World::WriteBack() {
     for (Rigidbody* rb : bodies_) {
@@ -593,8 +611,8 @@ void World::WriteBack() {
             continue;
         }
         rb->state_->hasTarget = false;
-        const btTransform pose =
-            b->getWorldTransform() * btTransform(btQuaternion::getIdentity(), -ToBt(rb->state_->centerOfMass));
+        const btTransform pose = b->getWorldTransform() *
+                                 btTransform(btQuaternion::getIdentity(), -ToBt(rb->state_->centerOfMass));
         Transform& t = rb->GetTransform();
         const Vector3 pos = FromBt(pose.getOrigin());
         const Quaternion rot = FromBt(pose.getRotation());
@@ -662,7 +680,8 @@ float World::ClampLength(const btVector3& origin, float length) const {
     if (colliders_.empty()) return 0;
     float far = 0;
     for (int i = 0; i < 8; ++i) {
-        const btVector3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z());
+        const btVector3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(),
+                               (i & 4) ? hi.z() : lo.z());
         far = std::max(far, (corner - origin).length());
     }
     return far + 1.0f;
@@ -698,7 +717,8 @@ void World::ComputeNotices() {
     std::vector<Entry> entries;
     uint32_t seq = 0;
     // `pt`'s normal points toward o0.
-    auto add = [&](const btCollisionObject* o0, int i0, const btCollisionObject* o1, int i1, const btManifoldPoint& pt) {
+    auto add = [&](const btCollisionObject* o0, int i0, const btCollisionObject* o1, int i1,
+                   const btManifoldPoint& pt) {
         Collider* c0 = ColliderOf(o0, i0);
         Collider* c1 = ColliderOf(o1, i1);
         if (!c0 || !c1 || c0 == c1) return;
@@ -711,8 +731,10 @@ void World::ComputeNotices() {
         cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
         cp.normal = swap ? -FromBt(pt.m_normalWorldOnB) : FromBt(pt.m_normalWorldOnB);
         cp.separation = d;
-        entries.push_back({PairKey{std::min(c0->InstanceId(), c1->InstanceId()), std::max(c0->InstanceId(), c1->InstanceId())},
-                           swap ? c1 : c0, swap ? c0 : c1, trigger, cp, cp.normal * pt.getAppliedImpulse(), seq++});
+        entries.push_back({PairKey{std::min(c0->InstanceId(), c1->InstanceId()),
+                                   std::max(c0->InstanceId(), c1->InstanceId())},
+                           swap ? c1 : c0, swap ? c0 : c1, trigger, cp, cp.normal * pt.getAppliedImpulse(),
+                           seq++});
     };
     // Solid pairs with no dynamic side get no manifold points within the skin: they are tested below.
     auto responseless = [](const Piece* a, const Piece* b) {
@@ -728,7 +750,9 @@ void World::ComputeNotices() {
         }
     }
     struct NearPoints final : btCollisionWorld::ContactResultCallback {
-        explicit NearPoints(decltype(add)& sink) : sink_(sink) { m_closestDistanceThreshold = Physics::kContactThreshold; }
+        explicit NearPoints(decltype(add)& sink) : sink_(sink) {
+            m_closestDistanceThreshold = Physics::kContactThreshold;
+        }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                                  const btCollisionObjectWrapper* w1, int, int index1) override {
             sink_(w0->getCollisionObject(), index0, w1->getCollisionObject(), index1, cp);
@@ -746,9 +770,8 @@ void World::ComputeNotices() {
         NearPoints near(add);
         dynamics_->contactPairTest(o0, o1, near);
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-        return x.key == y.key ? x.seq < y.seq : x.key < y.key;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& x, const Entry& y) { return x.key == y.key ? x.seq < y.seq : x.key < y.key; });
 
     // Group into pairs, keeping the points of each.
     scratchPairs_.clear();
@@ -842,7 +865,8 @@ void World::DeliverTo(Collider& self, Collider& other, bool trigger, bool enter,
             for (ContactPoint& cp : collision.contacts) OrientContact(cp, &self, &other, flip);
             collision.impulse = flip ? -lastImpulse_ : lastImpulse_;
         }
-        const Vector3 at = collision.contacts.empty() ? self.GetTransform().Position() : collision.contacts[0].point;
+        const Vector3 at =
+            collision.contacts.empty() ? self.GetTransform().Position() : collision.contacts[0].point;
         auto before = [&](const Rigidbody* rb) {
             if (!rb) return Vector3::Zero();
             const BodyState& st = *rb->state_;
@@ -874,4 +898,3 @@ void World::DeliverTo(Collider& self, Collider& other, bool trigger, bool enter,
 }
 
 }  // namespace Engine::PhysicsDetail
-

@@ -23,26 +23,36 @@
 
 namespace Engine::PhysicsDetail {
 
-inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-inline btTransform ToBt(Vector3 p, Quaternion q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform ToBt(Vector3 p, Quaternion q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 struct Piece {
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for a body's piece
     btCompoundShape compound{false, 0};
     std::vector<Collider*> children;
-    Rigidbody* body = nullptr;       // owner body, or null
-    Collider* single = nullptr;      // owner collider of a piece of its own
-    Rigidbody* attached = nullptr;   // a trigger's attached body (pairs within one body are skipped)
-    uint32_t layerBits = 0;          // layers of its colliders
-    uint32_t collidesWith = 0;       // union of the matrix rows of those layers
+    Rigidbody* body = nullptr;      // owner body, or null
+    Collider* single = nullptr;     // owner collider of a piece of its own
+    Rigidbody* attached = nullptr;  // a trigger's attached body (pairs within one body are skipped)
+    uint32_t layerBits = 0;         // layers of its colliders
+    uint32_t collidesWith = 0;      // union of the matrix rows of those layers
     bool trigger = false;
-    bool reports = false;            // takes part in notices even without a dynamic partner
+    bool reports = false;  // takes part in notices even without a dynamic partner
     bool inWorld = false;
-    bool framesDirty = false;        // a body's children moved relative to it
-    bool pairsReserved = false;      // counted in the broadphase pair cache's reserve
+    bool framesDirty = false;    // a body's children moved relative to it
+    bool pairsReserved = false;  // counted in the broadphase pair cache's reserve
     btRigidBody* Rigid() const { return body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
 };
 
@@ -54,18 +64,18 @@ struct ColliderState {
     Piece* piece = nullptr;
     int child = -1;
     bool inWorld = false;
-    int layer = 0;                         // the object's layer when last seen by the step
-    std::unique_ptr<Piece> own;            // its own piece, when it is not part of a body
+    int layer = 0;               // the object's layer when last seen by the step
+    std::unique_ptr<Piece> own;  // its own piece, when it is not part of a body
 
     static const ColliderState& Of(const Collider& c) { return *c.state_; }
 };
 
 struct BodyState {
     std::unique_ptr<Piece> piece;
-    Vector3 centerOfMass;       // local
+    Vector3 centerOfMass;  // local
     bool customCenter = false;
-    Vector3 inertia{1, 1, 1};   // principal moments about the centre, local axes
-    bool hasTarget = false;     // a MovePosition/MoveRotation waiting for the next step
+    Vector3 inertia{1, 1, 1};  // principal moments about the centre, local axes
+    bool hasTarget = false;    // a MovePosition/MoveRotation waiting for the next step
     Vector3 targetPosition;
     Quaternion targetRotation;
     // Kept while the body is not in the world.
@@ -108,7 +118,7 @@ public:
     void ColliderChanged(Collider& c);  // shape, trigger flag
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
-    void BodyChanged(Rigidbody& rb);    // kinematic flag, mass, centre, gravity, drag
+    void BodyChanged(Rigidbody& rb);  // kinematic flag, mass, centre, gravity, drag
 
     // ---- sync and step
     void Sync();
@@ -182,7 +192,7 @@ private:
     std::array<uint32_t, 32> matrix_{};
     bool structureDirty_ = false;
     std::vector<Ref<Transform>> changed_;
-    std::vector<PairState> pairs_;   // touching now, sorted by key
+    std::vector<PairState> pairs_;  // touching now, sorted by key
     std::vector<PairState> scratchPairs_;
     Vector3 lastImpulse_;  // of the pair being announced, oriented for its lower-id collider
     bool stepping_ = false;

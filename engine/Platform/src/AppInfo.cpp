@@ -22,10 +22,18 @@ std::optional<std::string> g_identifier;
 
 }  // namespace
 
-std::string Version() { return g_version ? *g_version : std::string(kBuildVersion); }
-std::string Identifier() { return g_identifier ? *g_identifier : std::string(kBuildIdentifier); }
-void SetVersion(std::string_view version) { g_version = std::string(version); }
-void SetIdentifier(std::string_view identifier) { g_identifier = std::string(identifier); }
+std::string Version() {
+    return g_version ? *g_version : std::string(kBuildVersion);
+}
+std::string Identifier() {
+    return g_identifier ? *g_identifier : std::string(kBuildIdentifier);
+}
+void SetVersion(std::string_view version) {
+    g_version = std::string(version);
+}
+void SetIdentifier(std::string_view identifier) {
+    g_identifier = std::string(identifier);
+}
 void ResetForTests() {
     g_version.reset();
     g_identifier.reset();

@@ -44,9 +44,13 @@ void FillBytes(uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-void CryptoRandom::Fill(std::span<std::byte> out) { FillBytes(reinterpret_cast<uint8_t*>(out.data()), out.size()); }
+void CryptoRandom::Fill(std::span<std::byte> out) {
+    FillBytes(reinterpret_cast<uint8_t*>(out.data()), out.size());
+}
 
-void CryptoRandom::Fill(std::span<uint8_t> out) { FillBytes(out.data(), out.size()); }
+void CryptoRandom::Fill(std::span<uint8_t> out) {
+    FillBytes(out.data(), out.size());
+}
 
 uint8_t CryptoRandom::NextByte() {
     uint8_t b = 0;
@@ -57,8 +61,8 @@ uint8_t CryptoRandom::NextByte() {
 uint32_t CryptoRandom::NextUInt() {
     uint8_t b[4];
     FillBytes(b, sizeof b);
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-           static_cast<uint32_t>(b[3]) << 24;
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
 }
 
 }  // namespace Engine

@@ -73,7 +73,8 @@ bool IsAllowedHttpUrl(std::string_view url, bool allowLoopbackHttp, std::string*
     UrlHandle u;
     if (!u.h) return Refuse(why, "out of memory");
     const std::string text(url);
-    if (curl_url_set(u.h, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return Refuse(why, "malformed address");
+    if (curl_url_set(u.h, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
+        return Refuse(why, "malformed address");
     const std::string scheme = u.Part(CURLUPART_SCHEME);
     const std::string host = u.Part(CURLUPART_HOST);
     if (host.empty()) return Refuse(why, "no host");

@@ -52,7 +52,9 @@ MainThreadDispatcher::MainThreadDispatcher() : queue_(std::make_shared<MainThrea
     g_mainThread.compare_exchange_strong(none, std::this_thread::get_id());
 }
 
-MainThreadDispatcher::~MainThreadDispatcher() { queue_->Close(); }
+MainThreadDispatcher::~MainThreadDispatcher() {
+    queue_->Close();
+}
 
 void MainThreadDispatcher::OnPhase(RuntimePhase phase) {
     if (phase == RuntimePhase::Update) queue_->Pump();
@@ -60,11 +62,17 @@ void MainThreadDispatcher::OnPhase(RuntimePhase phase) {
 
 namespace MainThread {
 
-std::shared_ptr<MainThreadQueue> Queue() { return Runtime::Current().Service<MainThreadDispatcher>().Queue(); }
+std::shared_ptr<MainThreadQueue> Queue() {
+    return Runtime::Current().Service<MainThreadDispatcher>().Queue();
+}
 
-void Post(std::function<void()> work) { Queue()->Post(std::move(work)); }
+void Post(std::function<void()> work) {
+    Queue()->Post(std::move(work));
+}
 
-bool IsMainThread() { return g_mainThread.load() == std::this_thread::get_id(); }
+bool IsMainThread() {
+    return g_mainThread.load() == std::this_thread::get_id();
+}
 
 }  // namespace MainThread
 }  // namespace Engine

@@ -43,7 +43,9 @@ fs::path ExecutableDirectory() {
     return ec ? fs::current_path(ec) : exe.parent_path();
 }
 
-std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+std::string ErrnoText(int err) {
+    return std::error_code(err, std::generic_category()).message();
+}
 
 // Each writer gets its own temporary name, so two processes never share one.
 fs::path TemporaryNameFor(const fs::path& path) {
@@ -92,7 +94,8 @@ bool WriteImpl(const fs::path& path, const uint8_t* data, std::size_t size, fs::
                  ? -1
                  : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(perms));
     if (fd < 0) {
-        Log::Error("Could not write '{}': cannot create '{}': {}", path.string(), tmp.string(), ErrnoText(errno));
+        Log::Error("Could not write '{}': cannot create '{}': {}", path.string(), tmp.string(),
+                   ErrnoText(errno));
         return false;
     }
     const char* step = nullptr;
@@ -113,8 +116,8 @@ bool WriteImpl(const fs::path& path, const uint8_t* data, std::size_t size, fs::
     }
     if (step) {
         ::unlink(tmp.c_str());
-        Log::Error("Could not write '{}' ({} failed): {}; the previous file is unchanged", path.string(), step,
-                   ErrnoText(err));
+        Log::Error("Could not write '{}' ({} failed): {}; the previous file is unchanged", path.string(),
+                   step, ErrnoText(err));
         return false;
     }
     SyncDirectory(parent.empty() ? fs::path(".") : parent);
@@ -181,6 +184,8 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms per
     return WriteImpl(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), perms);
 }
 
-void InjectWriteFaultForTests(WriteFault fault) { g_fault.store(fault); }
+void InjectWriteFaultForTests(WriteFault fault) {
+    g_fault.store(fault);
+}
 
 }  // namespace Engine::Paths

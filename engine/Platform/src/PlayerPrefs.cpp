@@ -45,7 +45,8 @@ public:
 };
 
 void HookRuntime() {
-    if (Runtime* rt = Runtime::TryCurrent(); rt && !rt->FindService<PrefsAutoSave>()) rt->Service<PrefsAutoSave>();
+    if (Runtime* rt = Runtime::TryCurrent(); rt && !rt->FindService<PrefsAutoSave>())
+        rt->Service<PrefsAutoSave>();
 }
 
 void MoveAside(const fs::path& file) {
@@ -92,7 +93,8 @@ const Json* Find(PrefsState& s, std::string_view key) {
 void Put(PrefsState& s, std::string_view key, Json value) {
     Json& slot = s.values[std::string(key)];
     // The kind matters: 1 and 1.0 compare equal but are different settings.
-    const bool sameKind = slot.type() == value.type() || (slot.is_number_integer() && value.is_number_integer());
+    const bool sameKind =
+        slot.type() == value.type() || (slot.is_number_integer() && value.is_number_integer());
     if (sameKind && slot == value) return;
     slot = std::move(value);
     s.dirty = true;
@@ -104,7 +106,8 @@ std::optional<int> AsInt(const Json& v) {
         if (u <= static_cast<uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
     } else if (v.is_number_integer()) {
         auto i = v.get<int64_t>();
-        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) return static_cast<int>(i);
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+            return static_cast<int>(i);
     }
     return std::nullopt;
 }
@@ -139,13 +142,21 @@ void Set(std::string_view key, Json value) {
 
 }  // namespace
 
-fs::path PlayerPrefs::FilePath() { return Paths::PersistentDataPath() / kFileName; }
+fs::path PlayerPrefs::FilePath() {
+    return Paths::PersistentDataPath() / kFileName;
+}
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Get(key, defaultValue, AsInt); }
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    return Get(key, defaultValue, AsInt);
+}
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { Set(key, Json(static_cast<int64_t>(value))); }
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    Set(key, Json(static_cast<int64_t>(value)));
+}
 
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return Get(key, defaultValue, AsFloat); }
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+    return Get(key, defaultValue, AsFloat);
+}
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
@@ -160,7 +171,9 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
     return Get(key, std::string(defaultValue), AsString);
 }
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set(key, Json(std::string(value))); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    Set(key, Json(std::string(value)));
+}
 
 bool PlayerPrefs::HasKey(std::string_view key) {
     PrefsState& s = State();

@@ -14,12 +14,16 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
-void Camera::OnEnable() { RenderWorld::Current().Add(*this); }
+void Camera::OnEnable() {
+    RenderWorld::Current().Add(*this);
+}
 void Camera::OnDisable() {
     if (RenderWorld* w = RenderWorld::Find()) w->Remove(*this);
 }
 
-void Camera::SetFieldOfView(float degrees) { fieldOfView_ = Mathf::Clamp(degrees, 0.00001f, 179.0f); }
+void Camera::SetFieldOfView(float degrees) {
+    fieldOfView_ = Mathf::Clamp(degrees, 0.00001f, 179.0f);
+}
 
 int Camera::PixelWidth() const {
     RenderWorld* w = RenderWorld::Find();
@@ -40,7 +44,9 @@ Vector3 Camera::ShakeOffset() const {
     return GetTransform().Rotation() * (w->ShakeOffset() * shakeGain_);
 }
 
-Vector3 Camera::ViewPosition() const { return GetTransform().Position() + ShakeOffset(); }
+Vector3 Camera::ViewPosition() const {
+    return GetTransform().Position() + ShakeOffset();
+}
 
 Matrix4x4 Camera::WorldToCameraMatrix() const {
     Matrix4x4 pose = Matrix4x4::TRS(ViewPosition(), GetTransform().Rotation(), Vector3::One());
@@ -63,10 +69,13 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     return {(clip.x / w + 1.0f) * 0.5f, (clip.y / w + 1.0f) * 0.5f, -eye.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
-    return {screen.x / static_cast<float>(PixelWidth()), screen.y / static_cast<float>(PixelHeight()), screen.z};
+    return {screen.x / static_cast<float>(PixelWidth()), screen.y / static_cast<float>(PixelHeight()),
+            screen.z};
 }
 Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
     return {viewport.x * static_cast<float>(PixelWidth()), viewport.y * static_cast<float>(PixelHeight()),
@@ -74,7 +83,8 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
 }
 
 Vector3 Camera::ViewportToLocal(Vector3 v) const {
-    float halfHeight = orthographic_ ? orthographicSize_ : Mathf::Tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad) * v.z;
+    float halfHeight =
+        orthographic_ ? orthographicSize_ : Mathf::Tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad) * v.z;
     float halfWidth = halfHeight * Aspect();
     return {(v.x * 2.0f - 1.0f) * halfWidth, (v.y * 2.0f - 1.0f) * halfHeight, v.z};
 }
@@ -82,13 +92,17 @@ Vector3 Camera::ViewportToLocal(Vector3 v) const {
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     return ViewPosition() + GetTransform().Rotation() * ViewportToLocal(viewport);
 }
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(Vector3 viewport) const {
     Vector3 onNear = ViewportToWorldPoint({viewport.x, viewport.y, near_});
     if (orthographic_) return Ray(onNear, GetTransform().Forward());
     return Ray(onNear, onNear - ViewPosition());
 }
-Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 }  // namespace Engine

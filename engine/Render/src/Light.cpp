@@ -5,14 +5,22 @@
 
 namespace Engine {
 
-Vector3 Light::Direction() const { return GetTransform().Forward(); }
+Vector3 Light::Direction() const {
+    return GetTransform().Forward();
+}
 
-void Light::OnEnable() { RenderWorld::Current().Add(*this); }
+void Light::OnEnable() {
+    RenderWorld::Current().Add(*this);
+}
 void Light::OnDisable() {
     if (RenderWorld* w = RenderWorld::Find()) w->Remove(*this);
 }
 
-Color RenderSettings::AmbientLight() { return RenderWorld::Current().AmbientLight(); }
-void RenderSettings::SetAmbientLight(Color c) { RenderWorld::Current().SetAmbientLight(c); }
+Color RenderSettings::AmbientLight() {
+    return RenderWorld::Current().AmbientLight();
+}
+void RenderSettings::SetAmbientLight(Color c) {
+    RenderWorld::Current().SetAmbientLight(c);
+}
 
 }  // namespace Engine

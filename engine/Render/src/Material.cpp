@@ -47,11 +47,16 @@ void StoreValue(std::vector<std::pair<int, V>>& values, int id, V value) {
 
 }  // namespace
 
-int RenderShader::PropertyToID(std::string_view name) { return ShaderProperty::ToId(name); }
+int RenderShader::PropertyToID(std::string_view name) {
+    return ShaderProperty::ToId(name);
+}
 
-const std::string& RenderShader::PropertyName(int id) { return ShaderProperty::Name(id); }
+const std::string& RenderShader::PropertyName(int id) {
+    return ShaderProperty::Name(id);
+}
 
-RenderShader::RenderShader(std::string name, RenderShaderDesc desc) : name_(std::move(name)), desc_(std::move(desc)) {
+RenderShader::RenderShader(std::string name, RenderShaderDesc desc)
+    : name_(std::move(name)), desc_(std::move(desc)) {
     for (const auto& f : desc_.floats) floatIds_.push_back(PropertyToID(f.first));
     for (const auto& v : desc_.vectors) vectorIds_.push_back(PropertyToID(v.first));
 }
@@ -102,12 +107,16 @@ float RenderMaterial::GetFloat(int id) const {
     const float* v = FindValue(floats_, id);
     return v ? *v : 0.0f;
 }
-void RenderMaterial::SetFloat(int id, float value) { StoreValue(floats_, id, value); }
+void RenderMaterial::SetFloat(int id, float value) {
+    StoreValue(floats_, id, value);
+}
 Vector4 RenderMaterial::GetVector(int id) const {
     const Vector4* v = FindValue(vectors_, id);
     return v ? *v : Vector4();
 }
-void RenderMaterial::SetVector(int id, Vector4 value) { StoreValue(vectors_, id, value); }
+void RenderMaterial::SetVector(int id, Vector4 value) {
+    StoreValue(vectors_, id, value);
+}
 
 bool RenderMaterial::HasProperty(int id) const {
     return shader_->Declares(id) || FindValue(floats_, id) || FindValue(vectors_, id);

@@ -10,7 +10,9 @@ std::atomic<uint64_t> g_nextMeshId{1};
 }
 
 Mesh::Mesh() : id_(g_nextMeshId++), submeshes_(1) {}
-Mesh::Mesh(std::string name) : Mesh() { name_ = std::move(name); }
+Mesh::Mesh(std::string name) : Mesh() {
+    name_ = std::move(name);
+}
 
 Mesh::Mesh(const Mesh& other)
     : id_(g_nextMeshId++),
@@ -65,8 +67,10 @@ const std::vector<uint32_t>& Mesh::Triangles(int submesh) const {
 }
 
 void Mesh::SetTriangles(std::vector<uint32_t> indices, int submesh, bool calculateBounds) {
-    if (submesh < 0 || submesh >= SubMeshCount()) throw std::out_of_range("Mesh::SetTriangles: no such submesh");
-    if (indices.size() % 3 != 0) throw std::invalid_argument("Mesh::SetTriangles: index count is not a multiple of 3");
+    if (submesh < 0 || submesh >= SubMeshCount())
+        throw std::out_of_range("Mesh::SetTriangles: no such submesh");
+    if (indices.size() % 3 != 0)
+        throw std::invalid_argument("Mesh::SetTriangles: index count is not a multiple of 3");
     for (uint32_t i : indices)
         if (i >= vertices_.size()) throw std::invalid_argument("Mesh::SetTriangles: index past the vertices");
     submeshes_[static_cast<std::size_t>(submesh)] = std::move(indices);

@@ -51,8 +51,8 @@ struct Builder {
                 float u = static_cast<float>(s) / static_cast<float>(segments);
                 float a = u * 2.0f * Mathf::PI;
                 float c = Mathf::Cos(a), sn = Mathf::Sin(a);
-                Add({p.radius * c, p.y, p.radius * sn}, Vector3{p.normalR * c, p.normalY, p.normalR * sn}.Normalized(),
-                    {u, p.v});
+                Add({p.radius * c, p.y, p.radius * sn},
+                    Vector3{p.normalR * c, p.normalY, p.normalR * sn}.Normalized(), {u, p.v});
             }
         for (std::size_t i = 0; i + 1 < profile.size(); ++i)
             for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
@@ -101,8 +101,8 @@ void AddHemisphere(std::vector<Builder::ProfilePoint>& out, float radius, float 
         float t = static_cast<float>(r) / static_cast<float>(rows);
         float lat = top ? t * Mathf::PI * 0.5f : -Mathf::PI * 0.5f + t * Mathf::PI * 0.5f;
         float cr = Mathf::Cos(lat), sy = Mathf::Sin(lat);
-        out.push_back({radius * (top && r == rows ? 0.0f : (!top && r == 0 ? 0.0f : cr)), centerY + radius * sy,
-                       cr, sy, v0 + (v1 - v0) * t});
+        out.push_back({radius * (top && r == rows ? 0.0f : (!top && r == 0 ? 0.0f : cr)),
+                       centerY + radius * sy, cr, sy, v0 + (v1 - v0) * t});
     }
 }
 

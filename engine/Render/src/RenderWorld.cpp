@@ -41,7 +41,8 @@ struct Frustum {
 
 const Outline* NearestOutline(const GameObject& go) {
     for (const Transform* t = &go.GetTransform(); t; t = t->Parent())
-        if (const Outline* o = t->GetGameObject().GetComponent<Outline>(); o && o->IsActiveAndEnabled()) return o;
+        if (const Outline* o = t->GetGameObject().GetComponent<Outline>(); o && o->IsActiveAndEnabled())
+            return o;
     return nullptr;
 }
 
@@ -63,12 +64,24 @@ void Erase(std::vector<Ref<T>>& list, const T* item) {
 
 }  // namespace
 
-void RenderWorld::Add(Camera& c) { cameras_.emplace_back(c); }
-void RenderWorld::Remove(Camera& c) { Erase(cameras_, &c); }
-void RenderWorld::Add(Renderer& r) { renderers_.emplace_back(r); }
-void RenderWorld::Remove(Renderer& r) { Erase(renderers_, &r); }
-void RenderWorld::Add(Light& l) { lights_.emplace_back(l); }
-void RenderWorld::Remove(Light& l) { Erase(lights_, &l); }
+void RenderWorld::Add(Camera& c) {
+    cameras_.emplace_back(c);
+}
+void RenderWorld::Remove(Camera& c) {
+    Erase(cameras_, &c);
+}
+void RenderWorld::Add(Renderer& r) {
+    renderers_.emplace_back(r);
+}
+void RenderWorld::Remove(Renderer& r) {
+    Erase(renderers_, &r);
+}
+void RenderWorld::Add(Light& l) {
+    lights_.emplace_back(l);
+}
+void RenderWorld::Remove(Light& l) {
+    Erase(lights_, &l);
+}
 
 RenderWorld* RenderWorld::Find() {
     Runtime* rt = Runtime::TryCurrent();
@@ -103,7 +116,8 @@ Vector3 RenderWorld::ShakeOffset() const {
         const float k = imp.peak * fade * fade;
         const float w = 2.0f * Mathf::PI * age;
         // Mostly across the view, a little along it.
-        sum += Vector3{Mathf::Sin(w * imp.frequency[0] + imp.phase[0]), Mathf::Sin(w * imp.frequency[1] + imp.phase[1]),
+        sum += Vector3{Mathf::Sin(w * imp.frequency[0] + imp.phase[0]),
+                       Mathf::Sin(w * imp.frequency[1] + imp.phase[1]),
                        0.25f * Mathf::Sin(w * imp.frequency[2] + imp.phase[2])} *
                k;
     }
@@ -113,7 +127,8 @@ Vector3 RenderWorld::ShakeOffset() const {
 void RenderWorld::OnPhase(RuntimePhase phase) {
     if (phase != RuntimePhase::EndOfFrame) return;
     const double now = runtime_.Time().unscaledTime;
-    std::erase_if(impulses_, [now](const Impulse& i) { return now - i.start >= static_cast<double>(i.duration); });
+    std::erase_if(impulses_,
+                  [now](const Impulse& i) { return now - i.start >= static_cast<double>(i.duration); });
     std::erase_if(cameras_, [](const Ref<Camera>& r) { return !r; });
     std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
     std::erase_if(lights_, [](const Ref<Light>& r) { return !r; });

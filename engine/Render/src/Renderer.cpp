@@ -37,7 +37,9 @@ Mesh* MeshFilter::GetMesh() {
 
 // ---------------------------------------------------------------- Renderer
 
-void Renderer::OnEnable() { RenderWorld::Current().Add(*this); }
+void Renderer::OnEnable() {
+    RenderWorld::Current().Add(*this);
+}
 void Renderer::OnDisable() {
     if (RenderWorld* w = RenderWorld::Find()) w->Remove(*this);
 }
@@ -68,7 +70,9 @@ RenderMaterial* Renderer::Instance(std::size_t index) {
     return m.get();
 }
 
-RenderMaterial* Renderer::Material() { return materials_.empty() ? nullptr : Instance(0); }
+RenderMaterial* Renderer::Material() {
+    return materials_.empty() ? nullptr : Instance(0);
+}
 
 std::vector<RenderMaterial*> Renderer::Materials() {
     std::vector<RenderMaterial*> out;
@@ -140,7 +144,8 @@ void LineRenderer::BakeMesh(Mesh& out, Vector3 viewPosition, Vector3 viewDirecti
             // A point seen end-on (or a repeated point) keeps the previous side.
             if (side == Vector3::Zero()) side = lastSide;
             lastSide = side;
-            const float t = total > 0.0f ? along[i] / total : static_cast<float>(i) / static_cast<float>(n - 1);
+            const float t =
+                total > 0.0f ? along[i] / total : static_cast<float>(i) / static_cast<float>(n - 1);
             const float half = Mathf::LerpUnclamped(startWidth_, endWidth_, t) * 0.5f;
             const Color c = Color::LerpUnclamped(startColor_, endColor_, t);
             const Vector3 normal = toViewer.Normalized();

@@ -16,7 +16,9 @@ constexpr float kLoadedProgress = 0.9f;
 
 SceneManager::SceneManager(Runtime& runtime) : runtime_(runtime), list_(DefaultList()) {}
 
-void SceneManager::SetDefaultBuildList(std::vector<SceneEntry> list) { DefaultList() = std::move(list); }
+void SceneManager::SetDefaultBuildList(std::vector<SceneEntry> list) {
+    DefaultList() = std::move(list);
+}
 
 int SceneManager::BuildIndexOf(std::string_view name) const {
     for (std::size_t i = 0; i < list_.size(); ++i)

@@ -20,21 +20,29 @@ double DelayAwaiter::Now() const {
     return kind_ == TimeKind::Real ? Time::UnscaledElapsed() : Time::Elapsed();
 }
 
-void DelayAwaiter::Begin() { end_ = Now() + seconds_; }
+void DelayAwaiter::Begin() {
+    end_ = Now() + seconds_;
+}
 
-bool DelayAwaiter::Ready() { return Now() + kTimeSlack >= end_; }
+bool DelayAwaiter::Ready() {
+    return Now() + kTimeSlack >= end_;
+}
 
-void NextFrameAwaiter::Begin() { frame_ = Time::FrameCount(); }
+void NextFrameAwaiter::Begin() {
+    frame_ = Time::FrameCount();
+}
 
-bool NextFrameAwaiter::Ready() { return Time::FrameCount() > frame_; }
+bool NextFrameAwaiter::Ready() {
+    return Time::FrameCount() > frame_;
+}
 
 ConditionAwaiter::ConditionAwaiter(std::function<bool()> predicate, bool until, CancellationToken token)
     : FrameWait(std::move(token)), predicate_(std::move(predicate)), until_(until) {
     if (!predicate_) throw std::invalid_argument("WaitUntil/WaitWhile: the predicate is empty");
 }
 
-OperationAwaiter::OperationAwaiter(std::shared_ptr<AsyncOperation> operation, std::function<void(float)> onProgress,
-                                   CancellationToken token)
+OperationAwaiter::OperationAwaiter(std::shared_ptr<AsyncOperation> operation,
+                                   std::function<void(float)> onProgress, CancellationToken token)
     : FrameWait(std::move(token)), operation_(std::move(operation)), onProgress_(std::move(onProgress)) {
     if (!operation_) throw std::invalid_argument("Await: the operation is null");
 }
@@ -59,7 +67,9 @@ DelayAwaiter Delay(double seconds, TimeKind kind, CancellationToken token) {
     return DelayAwaiter(seconds, kind, std::move(token));
 }
 
-NextFrameAwaiter NextFrame(CancellationToken token) { return NextFrameAwaiter(std::move(token)); }
+NextFrameAwaiter NextFrame(CancellationToken token) {
+    return NextFrameAwaiter(std::move(token));
+}
 
 ConditionAwaiter WaitUntil(std::function<bool()> predicate, CancellationToken token) {
     return ConditionAwaiter(std::move(predicate), true, std::move(token));

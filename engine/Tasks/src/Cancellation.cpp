@@ -49,9 +49,13 @@ bool CancellationRegistration::Active() const {
 
 // ---------------------------------------------------------------- token
 
-bool CancellationToken::IsCancellationRequested() const { return state_ && state_->canceled; }
+bool CancellationToken::IsCancellationRequested() const {
+    return state_ && state_->canceled;
+}
 
-bool CancellationToken::CanBeCanceled() const { return state_ && (state_->canceled || !state_->disposed); }
+bool CancellationToken::CanBeCanceled() const {
+    return state_ && (state_->canceled || !state_->disposed);
+}
 
 void CancellationToken::ThrowIfCancellationRequested() const {
     if (IsCancellationRequested()) throw OperationCanceled();
@@ -86,8 +90,12 @@ CancellationSource CancellationSource::CreateLinked(std::initializer_list<Cancel
     return linked;
 }
 
-bool CancellationSource::IsCancellationRequested() const { return state_->canceled; }
-bool CancellationSource::IsDisposed() const { return state_->disposed; }
+bool CancellationSource::IsCancellationRequested() const {
+    return state_->canceled;
+}
+bool CancellationSource::IsDisposed() const {
+    return state_->disposed;
+}
 
 void CancellationSource::Cancel() {
     std::shared_ptr<Detail::CancelState> s = state_;  // a callback may drop the last other handle

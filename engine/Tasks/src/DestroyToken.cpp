@@ -18,7 +18,8 @@ private:
     void Fire() {
         // Only the object's end counts: a disable, or this helper destroyed on its own, is not one.
         if (!GetGameObject().IsDestroyRequested()) return;
-        if (Runtime* rt = Runtime::TryCurrent()) Scheduler::Of(*rt).CancelWatchesOf(GetGameObject().InstanceId());
+        if (Runtime* rt = Runtime::TryCurrent())
+            Scheduler::Of(*rt).CancelWatchesOf(GetGameObject().InstanceId());
     }
 };
 

@@ -88,11 +88,14 @@ Scheduler::~Scheduler() {
     if (!waits_.empty() || !posted_.empty())
         Log::Error("Task scheduler torn down with {} routines still being re-queued", PendingCount());
     auto& reg = Registry();
-    reg.erase(std::remove_if(reg.begin(), reg.end(), [this](const Registered& r) { return r.scheduler == this; }),
-              reg.end());
+    reg.erase(
+        std::remove_if(reg.begin(), reg.end(), [this](const Registered& r) { return r.scheduler == this; }),
+        reg.end());
 }
 
-Scheduler& Scheduler::Current() { return Of(Runtime::Current()); }
+Scheduler& Scheduler::Current() {
+    return Of(Runtime::Current());
+}
 
 Scheduler& Scheduler::Of(Runtime& runtime) {
     for (const Registered& r : Registry())
@@ -100,7 +103,9 @@ Scheduler& Scheduler::Of(Runtime& runtime) {
     return runtime.Service<Scheduler>();
 }
 
-std::size_t Scheduler::PendingCount() const { return waits_.size() - holes_ + posted_.size(); }
+std::size_t Scheduler::PendingCount() const {
+    return waits_.size() - holes_ + posted_.size();
+}
 
 void Scheduler::Add(Detail::FrameWait& wait) {
     wait.scheduler_ = this;
@@ -116,7 +121,9 @@ void Scheduler::Remove(Detail::FrameWait& wait) {
     if (polling_ == 0) Compact();
 }
 
-void Scheduler::Post(std::coroutine_handle<> h) { posted_.push_back(h); }
+void Scheduler::Post(std::coroutine_handle<> h) {
+    posted_.push_back(h);
+}
 
 void Scheduler::Compact() {
     if (holes_ == 0) return;
@@ -137,8 +144,11 @@ void Scheduler::OnPhase(RuntimePhase phase) {
             Poll();
             break;
         case RuntimePhase::LateUpdate:
-        case RuntimePhase::EndOfFrame: CheckWatches(); break;
-        case RuntimePhase::FixedStep: break;
+        case RuntimePhase::EndOfFrame:
+            CheckWatches();
+            break;
+        case RuntimePhase::FixedStep:
+            break;
     }
 }
 

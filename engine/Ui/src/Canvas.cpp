@@ -90,7 +90,9 @@ float CanvasScaler::ComputeScaleFactor(int screenWidth, int screenHeight) const 
     return std::exp2(Mathf::Lerp(logW, logH, Mathf::Clamp01(match_)));
 }
 
-void CanvasGroup::SetAlpha(float alpha) { alpha_ = Mathf::Clamp01(alpha); }
+void CanvasGroup::SetAlpha(float alpha) {
+    alpha_ = Mathf::Clamp01(alpha);
+}
 
 CanvasGroup::Effect CanvasGroup::Apply(const Effect& above) const {
     Effect e = ignoreParentGroups_ ? Effect() : above;

@@ -7,7 +7,9 @@
 
 namespace Engine {
 
-EventSystem& EventSystem::Current() { return Runtime::Current().Service<EventSystem>(); }
+EventSystem& EventSystem::Current() {
+    return Runtime::Current().Service<EventSystem>();
+}
 
 void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>& results) const {
     results.clear();
@@ -147,7 +149,8 @@ void EventSystem::HandleEnterExit(PointerEventData& data, GameObject* target) {
         const std::vector<Ref<GameObject>> hovered = std::move(data.hovered);
         data.hovered.clear();
         for (const Ref<GameObject>& h : hovered)
-            ExecuteEvents::Execute<IPointerExitHandler>(h.Get(), [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
+            ExecuteEvents::Execute<IPointerExitHandler>(
+                h.Get(), [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
         if (!target) {
             data.pointerEnter = nullptr;
             return;
@@ -172,12 +175,14 @@ void EventSystem::HandleEnterExit(PointerEventData& data, GameObject* target) {
         entering.emplace_back(&t->GetGameObject());
 
     for (const Ref<GameObject>& go : leaving) {
-        ExecuteEvents::Execute<IPointerExitHandler>(go.Get(), [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
+        ExecuteEvents::Execute<IPointerExitHandler>(go.Get(),
+                                                    [&](IPointerExitHandler& x) { x.OnPointerExit(data); });
         std::erase_if(data.hovered, [&](const Ref<GameObject>& h) { return h == go || !h.IsAlive(); });
     }
     data.pointerEnter = target;
     for (const Ref<GameObject>& go : entering) {
-        ExecuteEvents::Execute<IPointerEnterHandler>(go.Get(), [&](IPointerEnterHandler& x) { x.OnPointerEnter(data); });
+        ExecuteEvents::Execute<IPointerEnterHandler>(
+            go.Get(), [&](IPointerEnterHandler& x) { x.OnPointerEnter(data); });
         data.hovered.push_back(go);
     }
 }
@@ -203,13 +208,16 @@ void EventSystem::Press(PointerEventData& data) {
 }
 
 void EventSystem::Release(PointerEventData& data) {
-    ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(),
+                                              [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
 
     GameObject* over = data.pointerCurrentRaycast.gameObject.Get();
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
-    if (GameObject* pressed = data.pointerPress.Get(); pressed && pressed == clickHandler && data.eligibleForClick) {
+    if (GameObject* pressed = data.pointerPress.Get();
+        pressed && pressed == clickHandler && data.eligibleForClick) {
         data.pointerClick = pressed;
-        ExecuteEvents::Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+        ExecuteEvents::Execute<IPointerClickHandler>(
+            pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
     } else if (data.pointerDrag.IsAlive() && data.dragging) {
         ExecuteEvents::ExecuteHierarchy<IDropHandler>(over, [&](IDropHandler& h) { h.OnDrop(data); });
     }
@@ -219,7 +227,8 @@ void EventSystem::Release(PointerEventData& data) {
     data.pointerClick = nullptr;
 
     if (data.dragging)
-        ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+        ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.Get(),
+                                                [&](IEndDragHandler& h) { h.OnEndDrag(data); });
     data.dragging = false;
     data.pointerDrag = nullptr;
 }
@@ -229,15 +238,18 @@ void EventSystem::Drag(PointerEventData& data) {
     if (!drag) return;
     if (!data.dragging) {
         const float threshold = static_cast<float>(dragThreshold_);
-        if (!data.useDragThreshold || (data.pressPosition - data.position).SqrMagnitude() >= threshold * threshold) {
-            ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+        if (!data.useDragThreshold ||
+            (data.pressPosition - data.position).SqrMagnitude() >= threshold * threshold) {
+            ExecuteEvents::Execute<IBeginDragHandler>(drag,
+                                                      [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
             data.dragging = true;
         }
     }
     if (!data.dragging) return;
     if (data.pointerPress.Get() != data.pointerDrag.Get()) {
         // The press turned into a drag of something else: the pressed object is let go, unclicked.
-        ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+        ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(),
+                                                  [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
         data.eligibleForClick = false;
         data.pointerPress = nullptr;
         data.rawPointerPress = nullptr;

@@ -46,8 +46,8 @@ namespace {
 // The rectangle `r` as a quad (BL, TL, TR, BR) with UVs spanning `uv` (u min, v min, u max, v max).
 void AddRectQuad(VertexHelper& vh, const Rect& r, const Vector4& uv, Color32 color) {
     UIVertex quad[4];
-    const Vector3 pos[4] = {{r.XMin(), r.YMin(), 0}, {r.XMin(), r.YMax(), 0}, {r.XMax(), r.YMax(), 0},
-                            {r.XMax(), r.YMin(), 0}};
+    const Vector3 pos[4] = {
+        {r.XMin(), r.YMin(), 0}, {r.XMin(), r.YMax(), 0}, {r.XMax(), r.YMax(), 0}, {r.XMax(), r.YMin(), 0}};
     const Vector4 tex[4] = {{uv.x, uv.y, 0, 0}, {uv.x, uv.w, 0, 0}, {uv.z, uv.w, 0, 0}, {uv.z, uv.y, 0, 0}};
     for (int i = 0; i < 4; ++i) {
         quad[i].position = pos[i];
@@ -61,7 +61,9 @@ void AddRectQuad(VertexHelper& vh, const Rect& r, const Vector4& uv, Color32 col
 
 // ---------------------------------------------------------------- Graphic
 
-void Graphic::SetColor(const Color& color) { SetMeshProperty(color_, color); }
+void Graphic::SetColor(const Color& color) {
+    SetMeshProperty(color_, color);
+}
 
 void Graphic::SetMaterial(std::shared_ptr<Material> material) {
     if (material_ == material) return;
@@ -70,7 +72,8 @@ void Graphic::SetMaterial(std::shared_ptr<Material> material) {
 }
 
 const std::shared_ptr<Material>& Graphic::DefaultMaterial() {
-    static const std::shared_ptr<Material> material = std::make_shared<Material>(Shader::Find(Shader::kUiDefault));
+    static const std::shared_ptr<Material> material =
+        std::make_shared<Material>(Shader::Find(Shader::kUiDefault));
     return material;
 }
 
@@ -78,14 +81,18 @@ const std::shared_ptr<Material>& Graphic::MaterialForRendering() const {
     return material_ ? material_ : DefaultMaterial();
 }
 
-const std::shared_ptr<Texture2D>& Graphic::MainTexture() const { return Texture2D::WhiteTexture(); }
+const std::shared_ptr<Texture2D>& Graphic::MainTexture() const {
+    return Texture2D::WhiteTexture();
+}
 
 RectTransform& Graphic::GetRectTransform() const {
     if (auto* rt = GetComponent<RectTransform>()) return *rt;
     return GetGameObject().AddComponent<RectTransform>();
 }
 
-Canvas* Graphic::GetCanvas() const { return FindCanvas(GetGameObject()); }
+Canvas* Graphic::GetCanvas() const {
+    return FindCanvas(GetGameObject());
+}
 
 void Graphic::Rebuild() {
     if (verticesDirty_) {
@@ -94,7 +101,8 @@ void Graphic::Rebuild() {
             OnPopulateMesh(mesh_);
         } catch (...) {
             // One faulty graphic must not take the whole UI down; it draws nothing until rebuilt.
-            Log::Exception(std::current_exception(), "Graphic::OnPopulateMesh of '" + GetGameObject().Name() + "'");
+            Log::Exception(std::current_exception(),
+                           "Graphic::OnPopulateMesh of '" + GetGameObject().Name() + "'");
             mesh_.Clear();
         }
     }
@@ -113,7 +121,9 @@ void Image::SetSprite(std::shared_ptr<Sprite> sprite) {
     if (SetMeshProperty(sprite_, std::move(sprite))) SetMaterialDirty();
 }
 
-void Image::SetType(Type type) { SetMeshProperty(type_, type); }
+void Image::SetType(Type type) {
+    SetMeshProperty(type_, type);
+}
 
 void Image::SetFillMethod(FillMethod method) {
     if (SetMeshProperty(fillMethod_, method)) fillOrigin_ = 0;
@@ -123,9 +133,15 @@ void Image::SetFillAmount(float amount) {
     SetMeshProperty(fillAmount_, std::isnan(amount) ? 0.0f : Mathf::Clamp01(amount));
 }
 
-void Image::SetFillOrigin(int origin) { SetMeshProperty(fillOrigin_, origin); }
-void Image::SetFillClockwise(bool v) { SetMeshProperty(fillClockwise_, v); }
-void Image::SetPreserveAspect(bool v) { SetMeshProperty(preserveAspect_, v); }
+void Image::SetFillOrigin(int origin) {
+    SetMeshProperty(fillOrigin_, origin);
+}
+void Image::SetFillClockwise(bool v) {
+    SetMeshProperty(fillClockwise_, v);
+}
+void Image::SetPreserveAspect(bool v) {
+    SetMeshProperty(preserveAspect_, v);
+}
 
 void Image::SetNativeSize() {
     if (!sprite_) return;
@@ -142,7 +158,9 @@ namespace {
 
 using Polygon = std::vector<Vector2>;
 
-float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(Vector2 a, Vector2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 // Keeps the part of `poly` on the side of the line through `origin` along `dir` where
 // sign * cross(dir, p - origin) >= 0.
@@ -175,20 +193,21 @@ struct Radial {
 Radial RadialFor(Image::FillMethod method, int origin, const Rect& r) {
     const Vector2 mid = r.Center();
     switch (method) {
-    case Image::FillMethod::Radial90: {
-        const Vector2 corners[4] = {r.Min(), {r.XMin(), r.YMax()}, r.Max(), {r.XMax(), r.YMin()}};
-        const double starts[4] = {90, 0, 270, 180};  // BottomLeft, TopLeft, TopRight, BottomRight
-        return {corners[origin & 3], starts[origin & 3], 90};
-    }
-    case Image::FillMethod::Radial180: {
-        const Vector2 edges[4] = {{mid.x, r.YMin()}, {r.XMin(), mid.y}, {mid.x, r.YMax()}, {r.XMax(), mid.y}};
-        const double starts[4] = {180, 90, 0, 270};  // Bottom, Left, Top, Right
-        return {edges[origin & 3], starts[origin & 3], 180};
-    }
-    default: {
-        const double starts[4] = {270, 0, 90, 180};  // Bottom, Right, Top, Left
-        return {mid, starts[origin & 3], 360};
-    }
+        case Image::FillMethod::Radial90: {
+            const Vector2 corners[4] = {r.Min(), {r.XMin(), r.YMax()}, r.Max(), {r.XMax(), r.YMin()}};
+            const double starts[4] = {90, 0, 270, 180};  // BottomLeft, TopLeft, TopRight, BottomRight
+            return {corners[origin & 3], starts[origin & 3], 90};
+        }
+        case Image::FillMethod::Radial180: {
+            const Vector2 edges[4] = {
+                {mid.x, r.YMin()}, {r.XMin(), mid.y}, {mid.x, r.YMax()}, {r.XMax(), mid.y}};
+            const double starts[4] = {180, 90, 0, 270};  // Bottom, Left, Top, Right
+            return {edges[origin & 3], starts[origin & 3], 180};
+        }
+        default: {
+            const double starts[4] = {270, 0, 90, 180};  // Bottom, Right, Top, Left
+            return {mid, starts[origin & 3], 360};
+        }
     }
 }
 
@@ -269,7 +288,8 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
         if (piece.size() < 3) continue;
         const int first = vh.CurrentVertCount();
         for (Vector2 p : piece) vh.AddVert({p.x, p.y, 0}, color, toUv(p));
-        for (int i = 1; i + 1 < static_cast<int>(piece.size()); ++i) vh.AddTriangle(first, first + i, first + i + 1);
+        for (int i = 1; i + 1 < static_cast<int>(piece.size()); ++i)
+            vh.AddTriangle(first, first + i, first + i + 1);
     }
 }
 
@@ -279,7 +299,9 @@ void RawImage::SetTexture(std::shared_ptr<Texture2D> texture) {
     if (SetMeshProperty(texture_, std::move(texture))) SetMaterialDirty();
 }
 
-void RawImage::SetUvRect(const Engine::Rect& r) { SetMeshProperty(uvRect_, r); }
+void RawImage::SetUvRect(const Engine::Rect& r) {
+    SetMeshProperty(uvRect_, r);
+}
 
 void RawImage::SetNativeSize() {
     if (!texture_) return;

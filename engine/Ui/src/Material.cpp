@@ -37,7 +37,9 @@ void Shader::Unregister(std::string_view name) {
     if (auto it = shaders.find(name); it != shaders.end()) shaders.erase(it);
 }
 
-int Shader::PropertyToID(std::string_view name) { return ShaderProperty::ToId(name); }
+int Shader::PropertyToID(std::string_view name) {
+    return ShaderProperty::ToId(name);
+}
 
 Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) {
     if (!shader_) throw std::invalid_argument("shader");

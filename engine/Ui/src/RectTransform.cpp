@@ -107,10 +107,18 @@ void RectTransform::Modify(Vector2 RectTransform::*field, Vector2 value) {
     RefreshRect();
 }
 
-void RectTransform::SetAnchorMin(Vector2 v) { Modify(&RectTransform::anchorMin_, v); }
-void RectTransform::SetAnchorMax(Vector2 v) { Modify(&RectTransform::anchorMax_, v); }
-void RectTransform::SetPivot(Vector2 v) { Modify(&RectTransform::pivot_, v); }
-void RectTransform::SetSizeDelta(Vector2 v) { Modify(&RectTransform::sizeDelta_, v); }
+void RectTransform::SetAnchorMin(Vector2 v) {
+    Modify(&RectTransform::anchorMin_, v);
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+    Modify(&RectTransform::anchorMax_, v);
+}
+void RectTransform::SetPivot(Vector2 v) {
+    Modify(&RectTransform::pivot_, v);
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+    Modify(&RectTransform::sizeDelta_, v);
+}
 
 Vector2 RectTransform::AnchoredPosition() const {
     EnsureLayout();
@@ -138,7 +146,9 @@ void RectTransform::SetAnchoredPosition3D(Vector3 v) {
     }
 }
 
-Vector2 RectTransform::OffsetMin() const { return AnchoredPosition() - Vector2::Scale(sizeDelta_, pivot_); }
+Vector2 RectTransform::OffsetMin() const {
+    return AnchoredPosition() - Vector2::Scale(sizeDelta_, pivot_);
+}
 
 Vector2 RectTransform::OffsetMax() const {
     return AnchoredPosition() + Vector2::Scale(sizeDelta_, Vector2::One() - pivot_);

@@ -19,9 +19,15 @@ ScreenState& State() {
 
 }  // namespace
 
-int Screen::Width() { return State().width; }
-int Screen::Height() { return State().height; }
-float Screen::Dpi() { return State().dpi; }
+int Screen::Width() {
+    return State().width;
+}
+int Screen::Height() {
+    return State().height;
+}
+float Screen::Dpi() {
+    return State().dpi;
+}
 
 Rect Screen::SafeArea() {
     const ScreenState& s = State();
@@ -40,15 +46,23 @@ void Screen::SetResolution(int width, int height) {
     State().height = height < 0 ? 0 : height;
 }
 
-void Screen::SetDpi(float dpi) { State().dpi = dpi > 0.0f ? dpi : 0.0f; }
+void Screen::SetDpi(float dpi) {
+    State().dpi = dpi > 0.0f ? dpi : 0.0f;
+}
 
 void Screen::SetSafeArea(const Rect& area) {
     State().hasSafeArea = true;
     State().safeArea = area;
 }
 
-void Screen::ClearSafeArea() { State().hasSafeArea = false; }
-void Screen::SetOrientation(ScreenOrientation orientation) { State().orientation = orientation; }
-void Screen::Reset() { State() = ScreenState(); }
+void Screen::ClearSafeArea() {
+    State().hasSafeArea = false;
+}
+void Screen::SetOrientation(ScreenOrientation orientation) {
+    State().orientation = orientation;
+}
+void Screen::Reset() {
+    State() = ScreenState();
+}
 
 }  // namespace Engine

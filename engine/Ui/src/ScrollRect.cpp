@@ -60,7 +60,8 @@ float ScrollRect::GetNormalized(int axis) const {
     Bounds content, view;
     GetBounds(content, view);
     const float hidden = content.Size()[axis] - view.Size()[axis];
-    if (hidden <= 0.0f || Mathf::Approximately(hidden, 0.0f)) return view.Min()[axis] > content.Min()[axis] ? 1.0f : 0.0f;
+    if (hidden <= 0.0f || Mathf::Approximately(hidden, 0.0f))
+        return view.Min()[axis] > content.Min()[axis] ? 1.0f : 0.0f;
     return (view.Min()[axis] - content.Min()[axis]) / hidden;
 }
 
@@ -126,7 +127,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
 }
 
 void ScrollRect::OnDrag(PointerEventData& eventData) {
-    if (!dragging_ || eventData.button != PointerEventData::InputButton::Left || !IsActiveAndEnabled()) return;
+    if (!dragging_ || eventData.button != PointerEventData::InputButton::Left || !IsActiveAndEnabled())
+        return;
     RectTransform* ct = content_.Get();
     RectTransform* vp = Viewport();
     if (!ct || !vp) return;

@@ -54,10 +54,18 @@ void Selectable::RefreshState() {
     if (!g) return;
     Color c = colors_.normalColor;
     switch (IsActiveAndEnabled() ? CurrentSelectionState() : SelectionState::Normal) {
-    case SelectionState::Normal: c = colors_.normalColor; break;
-    case SelectionState::Highlighted: c = colors_.highlightedColor; break;
-    case SelectionState::Pressed: c = colors_.pressedColor; break;
-    case SelectionState::Disabled: c = colors_.disabledColor; break;
+        case SelectionState::Normal:
+            c = colors_.normalColor;
+            break;
+        case SelectionState::Highlighted:
+            c = colors_.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            c = colors_.pressedColor;
+            break;
+        case SelectionState::Disabled:
+            c = colors_.disabledColor;
+            break;
     }
     g->SetTint(c * colors_.colorMultiplier);
 }
@@ -149,7 +157,9 @@ float Slider::NormalizedValue() const {
     return Mathf::InverseLerp(min_, max_, value_);
 }
 
-void Slider::SetNormalizedValue(float v) { SetValue(Mathf::Lerp(min_, max_, v)); }
+void Slider::SetNormalizedValue(float v) {
+    SetValue(Mathf::Lerp(min_, max_, v));
+}
 
 void Slider::SetDirection(Direction d) {
     direction_ = d;
@@ -170,7 +180,9 @@ int Slider::AxisIndex() const {
     return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? 0 : 1;
 }
 
-bool Slider::Reversed() const { return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom; }
+bool Slider::Reversed() const {
+    return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
+}
 
 void Slider::UpdateVisuals() {
     const int axis = AxisIndex();
@@ -216,12 +228,14 @@ void Slider::UpdateDrag(const PointerEventData& eventData) {
 
 void Slider::OnPointerDown(PointerEventData& eventData) {
     Selectable::OnPointerDown(eventData);
-    if (eventData.button != PointerEventData::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable()) return;
+    if (eventData.button != PointerEventData::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
+        return;
     UpdateDrag(eventData);
 }
 
 void Slider::OnDrag(PointerEventData& eventData) {
-    if (eventData.button != PointerEventData::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable()) return;
+    if (eventData.button != PointerEventData::InputButton::Left || !IsActiveAndEnabled() || !IsInteractable())
+        return;
     UpdateDrag(eventData);
 }
 

@@ -114,13 +114,25 @@ std::string Strip(std::string_view text) {
 
 }  // namespace RichText
 
-void Text::SetText(std::string text) { SetMeshProperty(text_, std::move(text)); }
-void Text::SetFontSize(int size) { SetMeshProperty(fontSize_, size); }
-void Text::SetFontStyle(FontStyle style) { SetMeshProperty(fontStyle_, style); }
-void Text::SetAlignment(TextAnchor anchor) { SetMeshProperty(alignment_, anchor); }
-void Text::SetSupportRichText(bool v) { SetMeshProperty(richText_, v); }
+void Text::SetText(std::string text) {
+    SetMeshProperty(text_, std::move(text));
+}
+void Text::SetFontSize(int size) {
+    SetMeshProperty(fontSize_, size);
+}
+void Text::SetFontStyle(FontStyle style) {
+    SetMeshProperty(fontStyle_, style);
+}
+void Text::SetAlignment(TextAnchor anchor) {
+    SetMeshProperty(alignment_, anchor);
+}
+void Text::SetSupportRichText(bool v) {
+    SetMeshProperty(richText_, v);
+}
 
-std::string Text::PlainText() const { return richText_ ? RichText::Strip(text_) : text_; }
+std::string Text::PlainText() const {
+    return richText_ ? RichText::Strip(text_) : text_;
+}
 
 std::vector<RichText::Run> Text::Runs() const {
     const bool bold = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;

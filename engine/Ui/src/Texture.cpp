@@ -9,7 +9,9 @@
 namespace Engine {
 
 Texture2D::Texture2D(int width, int height, std::string name)
-    : width_(width < 0 ? 0 : width), height_(height < 0 ? 0 : height), name_(std::move(name)),
+    : width_(width < 0 ? 0 : width),
+      height_(height < 0 ? 0 : height),
+      name_(std::move(name)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4u, 0) {}
 
 std::shared_ptr<Texture2D> Texture2D::Load(const std::filesystem::path& path) {
@@ -35,11 +37,12 @@ const std::shared_ptr<Texture2D>& Texture2D::WhiteTexture() {
     return white;
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Engine::Rect& rect, Vector2 pivot,
-                                       float pixelsPerUnit) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Engine::Rect& rect,
+                                       Vector2 pivot, float pixelsPerUnit) {
     if (!texture) throw std::invalid_argument("texture");
     if (rect.x < 0 || rect.y < 0 || rect.width < 0 || rect.height < 0 ||
-        rect.XMax() > static_cast<float>(texture->Width()) || rect.YMax() > static_cast<float>(texture->Height()))
+        rect.XMax() > static_cast<float>(texture->Width()) ||
+        rect.YMax() > static_cast<float>(texture->Height()))
         throw std::invalid_argument("Sprite: the rect lies outside the texture");
     auto sprite = std::make_shared<Sprite>();
     sprite->texture_ = std::move(texture);
@@ -52,7 +55,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const
 std::shared_ptr<Sprite> Sprite::Load(const std::filesystem::path& path, float pixelsPerUnit) {
     std::shared_ptr<Texture2D> texture = Texture2D::Load(path);
     if (!texture) return nullptr;
-    const Engine::Rect whole(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
+    const Engine::Rect whole(0, 0, static_cast<float>(texture->Width()),
+                             static_cast<float>(texture->Height()));
     return Create(std::move(texture), whole, {0.5f, 0.5f}, pixelsPerUnit);
 }
 

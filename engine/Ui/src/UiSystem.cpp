@@ -11,7 +11,9 @@
 
 namespace Engine {
 
-UiSystem& UiSystem::Current() { return Runtime::Current().Service<UiSystem>(); }
+UiSystem& UiSystem::Current() {
+    return Runtime::Current().Service<UiSystem>();
+}
 
 void UiSystem::Register(Canvas& canvas) {
     for (const Ref<Canvas>& c : canvases_)
@@ -50,7 +52,8 @@ void Walk(Canvas& canvas, GameObject& go, CanvasGroup::Effect effect, int& depth
         if (g->IsActiveAndEnabled()) fn({canvas, *g, depth++, effect.alpha, effect.blocksRaycasts});
     // Children by index: a callback may reorder or add children; new ones are walked, removed ones not.
     Transform& t = go.GetTransform();
-    for (size_t i = 0; i < t.ChildCount(); ++i) Walk(canvas, t.GetChild(i)->GetGameObject(), effect, depth, fn);
+    for (size_t i = 0; i < t.ChildCount(); ++i)
+        Walk(canvas, t.GetChild(i)->GetGameObject(), effect, depth, fn);
 }
 
 }  // namespace
@@ -61,7 +64,8 @@ void UiSystem::ForEachGraphic(const std::function<void(const Visit&)>& fn) {
         GameObject& root = canvas->GetGameObject();
         // Groups above a root canvas still count.
         CanvasGroup::Effect above;
-        if (Transform* parent = root.GetTransform().Parent()) above = CanvasGroup::Combined(parent->GetGameObject());
+        if (Transform* parent = root.GetTransform().Parent())
+            above = CanvasGroup::Combined(parent->GetGameObject());
         Walk(*canvas, root, above, depth, fn);
     }
 }

@@ -16,8 +16,7 @@ struct Part {
     int count = 3;
     std::string name = "pebble";
     template <class Self, class V>
-    static void Fields(Self& self, V& v)
-    {
+    static void Fields(Self& self, V& v) {
         v("count", self.count);
         v("name", self.name);
     }
@@ -30,8 +29,7 @@ struct Asset {
     Engine::Color tint{0.5f, 0.5f, 0.5f, 0.5f};
     std::vector<Part> parts;
     template <class Self, class V>
-    static void Fields(Self& self, V& v)
-    {
+    static void Fields(Self& self, V& v) {
         v("speed", self.speed);
         v("on", self.on);
         v("offset", self.offset);
@@ -40,8 +38,7 @@ struct Asset {
     }
 };
 
-std::string ErrorOf(const json& j, const Json::Options& o = {})
-{
+std::string ErrorOf(const json& j, const Json::Options& o = {}) {
     try {
         Asset a;
         Json::Read(j, a, o);
@@ -51,8 +48,7 @@ std::string ErrorOf(const json& j, const Json::Options& o = {})
     return "no error";
 }
 
-TEST(JsonFields, MissingKeysKeepDefaultsAndPresentOnesAreRead)
-{
+TEST(JsonFields, MissingKeysKeepDefaultsAndPresentOnesAreRead) {
     Asset a;
     Json::Read(json::parse(R"({"speed": 4, "offset": {"y": 9}, "tint": {"r": 1},
                                "parts": [{}, {"count": 7, "name": "gem"}]})"),
@@ -67,8 +63,7 @@ TEST(JsonFields, MissingKeysKeepDefaultsAndPresentOnesAreRead)
     EXPECT_EQ(a.parts[1].name, "gem");
 }
 
-TEST(JsonFields, WrongTypesNameTheKeyPath)
-{
+TEST(JsonFields, WrongTypesNameTheKeyPath) {
     const std::pair<const char*, const char*> cases[] = {
         {R"([])", "expected an object, found list"},
         {R"({"speed": "fast"})", "speed: expected a number, found string"},
@@ -80,14 +75,14 @@ TEST(JsonFields, WrongTypesNameTheKeyPath)
         {R"({"tint": "red"})", "tint: expected a colour {r, g, b, a}, found string"},
         {R"({"parts": {}})", "parts: expected a list, found object"},
         {R"({"parts": [{}, {"count": 1.5}]})", "parts[1].count: expected a whole number, found a fraction"},
-        {R"({"parts": [{"count": 3000000000}]})", "parts[0].count: the number is outside -2147483648 to 2147483647"},
+        {R"({"parts": [{"count": 3000000000}]})",
+         "parts[0].count: the number is outside -2147483648 to 2147483647"},
         {R"({"parts": [{"name": 3}]})", "parts[0].name: expected a text, found number"},
     };
     for (const auto& [text, message] : cases) EXPECT_EQ(ErrorOf(json::parse(text)), message) << text;
 }
 
-TEST(JsonFields, OptionsForNullAndTerseWholeNumbers)
-{
+TEST(JsonFields, OptionsForNullAndTerseWholeNumbers) {
     Json::Options o;
     o.nullIsAbsent = true;
     Asset a;
@@ -96,11 +91,11 @@ TEST(JsonFields, OptionsForNullAndTerseWholeNumbers)
     EXPECT_EQ(a.offset, Engine::Vector3(1, 2, 3));
     o = {};
     o.terseWholeNumber = true;
-    EXPECT_EQ(ErrorOf(json::parse(R"({"parts": [{"count": 1.5}]})"), o), "parts[0].count: expected a whole number");
+    EXPECT_EQ(ErrorOf(json::parse(R"({"parts": [{"count": 1.5}]})"), o),
+              "parts[0].count: expected a whole number");
 }
 
-TEST(JsonFields, WritesWhatItReadsAndListsItsKeys)
-{
+TEST(JsonFields, WritesWhatItReadsAndListsItsKeys) {
     Asset a;
     a.speed = 2;
     a.parts = {Part{9, "ore"}};
@@ -114,16 +109,16 @@ TEST(JsonFields, WritesWhatItReadsAndListsItsKeys)
     EXPECT_EQ(Json::Keys<Asset>(), (std::vector<std::string_view>{"speed", "on", "offset", "tint", "parts"}));
 }
 
-TEST(JsonFields, EnumsAndFlagsByNameOrNumber)
-{
+TEST(JsonFields, EnumsAndFlagsByNameOrNumber) {
     const Json::NameTable<Tier> tiers = {{"Low", Tier::Low}, {"High", Tier::High}, {"Top", Tier::Top}};
     const Json::NameTable<Flags> flags = {{"A", Flags::A}, {"B", Flags::B}};
     EXPECT_EQ(Json::ReadEnum<Tier>("Top", tiers), Tier::Top);
     EXPECT_EQ(Json::ReadEnum<Tier>(1, tiers), Tier::High);
     EXPECT_EQ(Json::ReadFlags<Flags>(json::array({"A", "B"}), flags), static_cast<Flags>(3));
     EXPECT_EQ(Json::ReadFlags<Flags>(2, flags), Flags::B);
-    const std::pair<json, const char*> bad[] = {
-        {"Mid", "unknown name \"Mid\""}, {2, "2 is not a known value"}, {true, "expected a name or a number, found boolean"}};
+    const std::pair<json, const char*> bad[] = {{"Mid", "unknown name \"Mid\""},
+                                                {2, "2 is not a known value"},
+                                                {true, "expected a name or a number, found boolean"}};
     for (const auto& [j, message] : bad) {
         try {
             Json::ReadEnum<Tier>(j, tiers);
@@ -136,16 +131,14 @@ TEST(JsonFields, EnumsAndFlagsByNameOrNumber)
     EXPECT_THROW(Json::ReadFlags<Flags>(json::array({"A", 1}), flags), Json::FieldError);
 }
 
-TEST(JsonFields, BitsTakeSignedOrUnsignedPatterns)
-{
+TEST(JsonFields, BitsTakeSignedOrUnsignedPatterns) {
     EXPECT_EQ(Json::ReadBits(-1), 0xFFFFFFFFu);
     EXPECT_EQ(Json::ReadBits(4294967295u), 0xFFFFFFFFu);
     EXPECT_EQ(Json::ReadBits(6), 6u);
     EXPECT_THROW(Json::ReadBits(4294967296u), Json::FieldError);
 }
 
-TEST(JsonFields, ObjectReaderTracksKeysAndWarnsAboutTheRest)
-{
+TEST(JsonFields, ObjectReaderTracksKeysAndWarnsAboutTheRest) {
     const json data = json::parse(R"({"_steps": [{"_duration": 2, "_durattion": 3}], "_delay": 1})");
     Json::Fields top(data);
     float delay = 0;

@@ -9,8 +9,8 @@
 #include "../Platform/TempDir.h"
 
 namespace fs = std::filesystem;
-using Engine::Resources;
 using Engine::LogLevel;
+using Engine::Resources;
 
 namespace {
 

@@ -50,9 +50,10 @@ TEST_F(Lifecycle, ExecutionOrderThenEnableOrder) {
     Add(go, "System", -100);
     trace.Take();
     rt.Frame(0.001);  // no fixed step
-    EXPECT_EQ(trace.Take(), (Lines{"System.Start", "Single.Start", "Plain1.Start", "Plain2.Start", "System.Update",
-                                   "Single.Update", "Plain1.Update", "Plain2.Update", "System.LateUpdate",
-                                   "Single.LateUpdate", "Plain1.LateUpdate", "Plain2.LateUpdate"}));
+    EXPECT_EQ(trace.Take(),
+              (Lines{"System.Start", "Single.Start", "Plain1.Start", "Plain2.Start", "System.Update",
+                     "Single.Update", "Plain1.Update", "Plain2.Update", "System.LateUpdate",
+                     "Single.LateUpdate", "Plain1.LateUpdate", "Plain2.LateUpdate"}));
     // Re-enabling moves a behaviour to the end of its order group.
     GameObject& other = GameObject::Create("b");
     Recorder& plain3 = Add(other, "Plain3");

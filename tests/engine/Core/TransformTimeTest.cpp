@@ -90,12 +90,12 @@ TEST(Time, FixedStepsFollowScaledTimeAndStopAtTimeScaleZero) {
         int expectedFixed;
     };
     const Case cases[] = {
-        {1, 0.02, 10, 10},   // one step per frame
-        {1, 0.01, 10, 5},    // one step every other frame
-        {1, 0.05, 4, 10},    // 2.5 steps per frame on average
-        {0.5f, 0.02, 10, 5}, // half speed
-        {0, 0.02, 10, 0},    // stopped
-        {1, 1.0, 1, 16},     // a long frame is capped at a third of a second
+        {1, 0.02, 10, 10},    // one step per frame
+        {1, 0.01, 10, 5},     // one step every other frame
+        {1, 0.05, 4, 10},     // 2.5 steps per frame on average
+        {0.5f, 0.02, 10, 5},  // half speed
+        {0, 0.02, 10, 0},     // stopped
+        {1, 1.0, 1, 16},      // a long frame is capped at a third of a second
     };
     for (const Case& c : cases) {
         Runtime rt;

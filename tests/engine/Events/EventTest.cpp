@@ -18,8 +18,8 @@ struct Listener {
 // A script of handler-list operations and the calls the raise must make; the same rules hold for every
 // handler list built on Event (dispatcher events, observable values, the bus, the state machine).
 struct Step {
-    char op;      // '+' add, '-' remove, 'r' raise
-    int who;      // listener index
+    char op;  // '+' add, '-' remove, 'r' raise
+    int who;  // listener index
 };
 
 TEST(Event, DuplicatesLastOccurrenceRemovalAndAbsentRemoval) {

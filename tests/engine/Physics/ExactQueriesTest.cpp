@@ -1,4 +1,5 @@
-// Rays exact against every shape, casts that start touching or inside, and queries that leave one collider out.
+// Rays exact against every shape, casts that start touching or inside, and queries that leave one collider
+// out.
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -57,24 +58,39 @@ const Vector3 kSteepUp{-std::sin(kSteep), std::cos(kSteep), 0};
 const Vector3 kUp30{-0.5f, 0.8660254f, 0};
 const float kOffCentre = 0.4f;  // sqrt(0.25 - 0.09)
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, RayCases,
-    ::testing::Values(
-        // Starts 0.0183 above a steep face: Bullet's own ray test misses this one.
-        RayCase{"just above a steep face", 59.9f, kSteepUp * 0.0183f, {0, -1, 0}, 0.52f, 0.0183f / std::cos(kSteep),
-                kSteepUp},
-        RayCase{"far above a steep face", 59.9f, kSteepUp * 0.4f, {0, -1, 0}, 1.0f, 0.4f / std::cos(kSteep), kSteepUp},
-        RayCase{"along a slope's normal", 30, kUp30 * 0.25f, -kUp30, 1.0f, 0.25f, kUp30},
-        RayCase{"sphere off its centre line", -1, {-3, 0.3f, 0}, {1, 0, 0}, 10, 3 - kOffCentre,
-                {-kOffCentre / 0.5f, 0.6f, 0}},
-        RayCase{"capsule side", -2, {-3, 0.4f, 0}, {1, 0, 0}, 10, 2.5f, {-1, 0, 0}},
-        RayCase{"capsule top", -2, {0, 4, 0}, {0, -1, 0}, 10, 3, {0, 1, 0}}),
-    [](const auto& info) {
-        std::string s = info.param.name;
-        for (char& ch : s)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return s;
-    });
+INSTANTIATE_TEST_SUITE_P(Shapes, RayCases,
+                         ::testing::Values(
+                             // Starts 0.0183 above a steep face: Bullet's own ray test misses this one.
+                             RayCase{"just above a steep face",
+                                     59.9f,
+                                     kSteepUp * 0.0183f,
+                                     {0, -1, 0},
+                                     0.52f,
+                                     0.0183f / std::cos(kSteep),
+                                     kSteepUp},
+                             RayCase{"far above a steep face",
+                                     59.9f,
+                                     kSteepUp * 0.4f,
+                                     {0, -1, 0},
+                                     1.0f,
+                                     0.4f / std::cos(kSteep),
+                                     kSteepUp},
+                             RayCase{"along a slope's normal", 30, kUp30 * 0.25f, -kUp30, 1.0f, 0.25f, kUp30},
+                             RayCase{"sphere off its centre line",
+                                     -1,
+                                     {-3, 0.3f, 0},
+                                     {1, 0, 0},
+                                     10,
+                                     3 - kOffCentre,
+                                     {-kOffCentre / 0.5f, 0.6f, 0}},
+                             RayCase{"capsule side", -2, {-3, 0.4f, 0}, {1, 0, 0}, 10, 2.5f, {-1, 0, 0}},
+                             RayCase{"capsule top", -2, {0, 4, 0}, {0, -1, 0}, 10, 3, {0, 1, 0}}),
+                         [](const auto& info) {
+                             std::string s = info.param.name;
+                             for (char& ch : s)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return s;
+                         });
 
 TEST_F(ExactQueries, RaysSkipTheRoundSolidTheyStartInOrOn) {
     Sphere("sphere", {0, 0, 0});
@@ -123,7 +139,8 @@ TEST_F(ExactQueries, AnIgnoredColliderIsLeftOutOfEveryQuery) {
     // Down and toward `other`: it is met at once, the floor after 0.01 of drop.
     const Vector3 down = Vector3{1, -1, 0}.Normalized();
     ASSERT_EQ(Physics::CapsuleCastNonAlloc(p1, p2, 0.3f, down, hits, 1.0f, Physics::kAllLayers,
-                                           QueryTriggerInteraction::UseGlobal, &self), 2);
+                                           QueryTriggerInteraction::UseGlobal, &self),
+              2);
     EXPECT_EQ(hits[0].collider, &other);
     EXPECT_EQ(hits[0].distance, 0.0f);
     EXPECT_EQ(hits[1].collider, &floor);
@@ -132,13 +149,15 @@ TEST_F(ExactQueries, AnIgnoredColliderIsLeftOutOfEveryQuery) {
 
     Collider* found[4];
     ASSERT_EQ(Physics::OverlapCapsuleNonAlloc(p1, p2, 0.3f, found, Physics::kAllLayers,
-                                              QueryTriggerInteraction::UseGlobal, &self), 1);
+                                              QueryTriggerInteraction::UseGlobal, &self),
+              1);
     EXPECT_EQ(found[0], &other);
     EXPECT_EQ(Physics::OverlapCapsuleNonAlloc(p1, p2, 0.3f, found), 2);
 
     // A ray from outside would hit self first.
     ASSERT_EQ(Physics::RaycastNonAlloc({-2, 1, 0}, {1, 0, 0}, hits, 5.0f, Physics::kAllLayers,
-                                       QueryTriggerInteraction::UseGlobal, &self), 1);
+                                       QueryTriggerInteraction::UseGlobal, &self),
+              1);
     EXPECT_EQ(hits[0].collider, &other);
 }
 

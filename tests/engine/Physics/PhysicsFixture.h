@@ -23,13 +23,19 @@ public:
     std::vector<std::string> Take() { return std::exchange(lines, {}); }
 
 protected:
-    void OnTriggerEnter(Collider& other) override { lines.push_back("TriggerEnter " + other.GetGameObject().Name()); }
-    void OnTriggerExit(Collider& other) override { lines.push_back("TriggerExit " + other.GetGameObject().Name()); }
+    void OnTriggerEnter(Collider& other) override {
+        lines.push_back("TriggerEnter " + other.GetGameObject().Name());
+    }
+    void OnTriggerExit(Collider& other) override {
+        lines.push_back("TriggerExit " + other.GetGameObject().Name());
+    }
     void OnCollisionEnter(const Collision& c) override {
         lines.push_back("CollisionEnter " + c.gameObject->Name());
         collisions.push_back(c);
     }
-    void OnCollisionExit(const Collision& c) override { lines.push_back("CollisionExit " + c.gameObject->Name()); }
+    void OnCollisionExit(const Collision& c) override {
+        lines.push_back("CollisionExit " + c.gameObject->Name());
+    }
 };
 
 struct World : ::testing::Test {
@@ -41,7 +47,8 @@ struct World : ::testing::Test {
         for (int i = 0; i < n; ++i) Physics::Simulate(0.02f);
     }
 
-    static GameObject& Object(const std::string& name, Vector3 position, Quaternion rotation = Quaternion::Identity()) {
+    static GameObject& Object(const std::string& name, Vector3 position,
+                              Quaternion rotation = Quaternion::Identity()) {
         GameObject& go = GameObject::Create(name);
         go.GetTransform().SetPositionAndRotation(position, rotation);
         return go;

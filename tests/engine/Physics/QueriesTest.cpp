@@ -30,7 +30,7 @@ std::string CaseName(std::string s) {
 
 struct CastCase {
     const char* name;
-    int target;            // 0 box, 1 sphere, 2 capsule
+    int target;  // 0 box, 1 sphere, 2 capsule
     Vector3 targetAt;
     Quaternion targetRot;
     Vector3 capsuleCentre;  // upright capsule r 0.5, full height 2
@@ -63,26 +63,89 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, CapsuleCastCases,
     ::testing::Values(
         // Box top at y 0; the capsule's bottom 1.0 above it.
-        CastCase{"down onto box top", 0, {0, -0.5f, 0}, Quaternion::Identity(), {0, 2.0f, 0}, {0, -1, 0}, 1.0f,
-                 {0, 1, 0}, {0, 0, 0}},
-        CastCase{"sideways into box face", 0, {0, 1.0f, 0}, Quaternion::Identity(), {-2.0f, 1.0f, 0}, {1, 0, 0},
-                 1.0f, {-1, 0, 0}, {-0.5f, 1.0f, 0}},
-        CastCase{"diagonal onto box top", 0, {0, -0.5f, 0}, Quaternion::Identity(), {0, 1.25f, 0},
-                 Vector3{1, -1, 0}.Normalized(), 0.25f * std::sqrt(2.0f), {0, 1, 0}, {0.25f, 0, 0}},
+        CastCase{"down onto box top",
+                 0,
+                 {0, -0.5f, 0},
+                 Quaternion::Identity(),
+                 {0, 2.0f, 0},
+                 {0, -1, 0},
+                 1.0f,
+                 {0, 1, 0},
+                 {0, 0, 0}},
+        CastCase{"sideways into box face",
+                 0,
+                 {0, 1.0f, 0},
+                 Quaternion::Identity(),
+                 {-2.0f, 1.0f, 0},
+                 {1, 0, 0},
+                 1.0f,
+                 {-1, 0, 0},
+                 {-0.5f, 1.0f, 0}},
+        CastCase{"diagonal onto box top",
+                 0,
+                 {0, -0.5f, 0},
+                 Quaternion::Identity(),
+                 {0, 1.25f, 0},
+                 Vector3{1, -1, 0}.Normalized(),
+                 0.25f * std::sqrt(2.0f),
+                 {0, 1, 0},
+                 {0.25f, 0, 0}},
         // Step edge at (0, 0.3): the contact normal points from the edge to the sphere's centre.
-        CastCase{"rounded bottom meets a step edge", 0, {0.5f, -0.2f, 0}, Quaternion::Identity(), {-2.0f, 1.0f, 0},
-                 {1, 0, 0}, 2.0f + kEdgeX, {kEdgeX / 0.5f, 0.2f / 0.5f, 0}, {0, 0.3f, 0}},
+        CastCase{"rounded bottom meets a step edge",
+                 0,
+                 {0.5f, -0.2f, 0},
+                 Quaternion::Identity(),
+                 {-2.0f, 1.0f, 0},
+                 {1, 0, 0},
+                 2.0f + kEdgeX,
+                 {kEdgeX / 0.5f, 0.2f / 0.5f, 0},
+                 {0, 0.3f, 0}},
         // A box turned 45° about y shows a vertical edge at x = -√½.
-        CastCase{"into a rotated box's edge", 0, {0, 1.0f, 0}, Quaternion::Euler(0, 45, 0), {-3.0f, 1.0f, 0},
-                 {1, 0, 0}, 3.0f - 0.5f - kDiag, {-1, 0, 0}, {-kDiag, 1.0f, 0}},
-        CastCase{"sideways into a sphere", 1, {0, 1.0f, 0}, Quaternion::Identity(), {-3.0f, 1.0f, 0}, {1, 0, 0},
-                 2.0f, {-1, 0, 0}, {-0.5f, 1.0f, 0}},
-        CastCase{"down onto a sphere", 1, {0, 0, 0}, Quaternion::Identity(), {0, 3.0f, 0}, {0, -1, 0}, 1.5f,
-                 {0, 1, 0}, {0, 0.5f, 0}},
-        CastCase{"sideways into a capsule", 2, {0, 1.0f, 0}, Quaternion::Identity(), {-3.0f, 1.0f, 0}, {1, 0, 0},
-                 2.0f, {-1, 0, 0}, {-0.5f, 1.0f, 0}},
-        CastCase{"down onto a capsule's top", 2, {0, 0, 0}, Quaternion::Identity(), {0, 4.0f, 0}, {0, -1, 0},
-                 2.0f, {0, 1, 0}, {0, 1.0f, 0}}),
+        CastCase{"into a rotated box's edge",
+                 0,
+                 {0, 1.0f, 0},
+                 Quaternion::Euler(0, 45, 0),
+                 {-3.0f, 1.0f, 0},
+                 {1, 0, 0},
+                 3.0f - 0.5f - kDiag,
+                 {-1, 0, 0},
+                 {-kDiag, 1.0f, 0}},
+        CastCase{"sideways into a sphere",
+                 1,
+                 {0, 1.0f, 0},
+                 Quaternion::Identity(),
+                 {-3.0f, 1.0f, 0},
+                 {1, 0, 0},
+                 2.0f,
+                 {-1, 0, 0},
+                 {-0.5f, 1.0f, 0}},
+        CastCase{"down onto a sphere",
+                 1,
+                 {0, 0, 0},
+                 Quaternion::Identity(),
+                 {0, 3.0f, 0},
+                 {0, -1, 0},
+                 1.5f,
+                 {0, 1, 0},
+                 {0, 0.5f, 0}},
+        CastCase{"sideways into a capsule",
+                 2,
+                 {0, 1.0f, 0},
+                 Quaternion::Identity(),
+                 {-3.0f, 1.0f, 0},
+                 {1, 0, 0},
+                 2.0f,
+                 {-1, 0, 0},
+                 {-0.5f, 1.0f, 0}},
+        CastCase{"down onto a capsule's top",
+                 2,
+                 {0, 0, 0},
+                 Quaternion::Identity(),
+                 {0, 4.0f, 0},
+                 {0, -1, 0},
+                 2.0f,
+                 {0, 1, 0},
+                 {0, 1.0f, 0}}),
     [](const auto& info) { return CaseName(info.param.name); });
 
 // ---------------------------------------------------------------- cast rules
@@ -121,12 +184,15 @@ TEST_F(Queries, DegenerateCastsAndRaysGiveNoHits) {
         const char* name;
         Vector3 direction;
         float length;
-    } cases[] = {{"zero length", {1, 0, 0}, 0.0f},    {"negative length", {1, 0, 0}, -1.0f},
-                 {"zero direction", {0, 0, 0}, 5.0f}, {"NaN direction", {nan, 0, 0}, 5.0f},
+    } cases[] = {{"zero length", {1, 0, 0}, 0.0f},
+                 {"negative length", {1, 0, 0}, -1.0f},
+                 {"zero direction", {0, 0, 0}, 5.0f},
+                 {"NaN direction", {nan, 0, 0}, 5.0f},
                  {"NaN length", {1, 0, 0}, nan}};
     for (const Case& c : cases) {
         RaycastHit hits[2];
-        EXPECT_EQ(Physics::CapsuleCastNonAlloc({-5, 0, 0}, {-5, 1, 0}, 0.5f, c.direction, hits, c.length), 0) << c.name;
+        EXPECT_EQ(Physics::CapsuleCastNonAlloc({-5, 0, 0}, {-5, 1, 0}, 0.5f, c.direction, hits, c.length), 0)
+            << c.name;
         EXPECT_EQ(Physics::RaycastNonAlloc({-5, 0, 0}, c.direction, hits, c.length), 0) << c.name;
         RaycastHit hit;
         EXPECT_FALSE(hits[0].collider) << c.name;
@@ -176,7 +242,8 @@ TEST_F(Queries, LayerMaskAndTriggerInteractionFilterEveryQuery) {
         const char* first;  // nearest hit, or null for none
     } cases[] = {
         {"all layers, triggers ignored", Physics::kAllLayers, QueryTriggerInteraction::Ignore, true, "solid"},
-        {"all layers, triggers collide", Physics::kAllLayers, QueryTriggerInteraction::Collide, false, "trigger"},
+        {"all layers, triggers collide", Physics::kAllLayers, QueryTriggerInteraction::Collide, false,
+         "trigger"},
         {"global on", Physics::kAllLayers, QueryTriggerInteraction::UseGlobal, true, "trigger"},
         {"global off", Physics::kAllLayers, QueryTriggerInteraction::UseGlobal, false, "solid"},
         {"layer 8 masked out", ~(1 << 8), QueryTriggerInteraction::Ignore, true, nullptr},
@@ -189,7 +256,8 @@ TEST_F(Queries, LayerMaskAndTriggerInteractionFilterEveryQuery) {
         const int rays = Physics::RaycastNonAlloc({0, 0, 0}, {1, 0, 0}, hits, 10.0f, c.mask, c.q);
         const char* rayFirst = rays ? hits[0].collider->GetGameObject().Name().c_str() : nullptr;
         EXPECT_STREQ(rayFirst, c.first) << "ray: " << c.name;
-        const int casts = Physics::CapsuleCastNonAlloc({0, 0, 0}, {0, 0.1f, 0}, 0.2f, {1, 0, 0}, hits, 10.0f, c.mask, c.q);
+        const int casts =
+            Physics::CapsuleCastNonAlloc({0, 0, 0}, {0, 0.1f, 0}, 0.2f, {1, 0, 0}, hits, 10.0f, c.mask, c.q);
         const char* castFirst = casts ? hits[0].collider->GetGameObject().Name().c_str() : nullptr;
         EXPECT_STREQ(castFirst, c.first) << "cast: " << c.name;
         Collider* found[4];
@@ -244,9 +312,11 @@ TEST_F(Queries, OverlapListsIntersectingCollidersNotTouchingOrNearOnes) {
     for (const Case& c : cases) {
         Collider* found[4];
         const float y = c.bottom + 0.5f;
-        EXPECT_EQ(Physics::OverlapCapsuleNonAlloc({0, y, 0}, {0, y + 1.0f, 0}, 0.5f, found) == 1, c.overlaps) << c.name;
+        EXPECT_EQ(Physics::OverlapCapsuleNonAlloc({0, y, 0}, {0, y + 1.0f, 0}, 0.5f, found) == 1, c.overlaps)
+            << c.name;
         EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, y, 0}, 0.5f, found) == 1, c.overlaps) << c.name;
-        EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, c.bottom + 0.5f, 0}, {0.5f, 0.5f, 0.5f}, found) == 1, c.overlaps)
+        EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, c.bottom + 0.5f, 0}, {0.5f, 0.5f, 0.5f}, found) == 1,
+                  c.overlaps)
             << c.name;
         EXPECT_EQ(Physics::CheckCapsule({0, y, 0}, {0, y + 1.0f, 0}, 0.5f), c.overlaps) << c.name;
     }
@@ -262,8 +332,8 @@ TEST_F(Queries, OverlapTruncatesToTheBufferAndListsEachColliderOnce) {
 
 struct PenetrationCase {
     const char* name;
-    int other;            // 0 box floor (top at y 0), 1 sphere r 0.5 at origin, 2 slope box turned 30° about z
-    Vector3 capsuleAt;    // upright capsule r 0.5, height 2, centre
+    int other;          // 0 box floor (top at y 0), 1 sphere r 0.5 at origin, 2 slope box turned 30° about z
+    Vector3 capsuleAt;  // upright capsule r 0.5, height 2, centre
     bool overlaps;
     Vector3 direction;
     float depth;
@@ -298,7 +368,8 @@ TEST_P(PenetrationCases, DirectionAndDepthAreTheMinimumTranslation) {
     EXPECT_NEAR(backDepth, c.depth, 1e-4f) << c.name;
 }
 
-const float kSlopeOffset = 1.0f / std::cos(30.0f * 3.14159265f / 180.0f);  // slope surface height over the origin
+const float kSlopeOffset =
+    1.0f / std::cos(30.0f * 3.14159265f / 180.0f);  // slope surface height over the origin
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, PenetrationCases,
@@ -307,10 +378,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PenetrationCase{"touching a floor", 0, {0, 1.0f, 0}, false, {0, 0, 0}, 0.0f},
                       PenetrationCase{"0.01 above a floor", 0, {0, 1.01f, 0}, false, {0, 0, 0}, 0.0f},
                       PenetrationCase{"side of a sphere", 1, {0.9f, 0, 0}, true, {1, 0, 0}, 0.1f},
-                      PenetrationCase{"0.05 into a 30 degree slope", 2,
-                                      Vector3{0, kSlopeOffset, 0} +
-                                          Vector3{-0.5f, 0.8660254f, 0} * 0.45f + Vector3{0, 0.5f, 0},
-                                      true, {-0.5f, 0.8660254f, 0}, 0.05f}),
+                      PenetrationCase{"0.05 into a 30 degree slope",
+                                      2,
+                                      Vector3{0, kSlopeOffset, 0} + Vector3{-0.5f, 0.8660254f, 0} * 0.45f +
+                                          Vector3{0, 0.5f, 0},
+                                      true,
+                                      {-0.5f, 0.8660254f, 0},
+                                      0.05f}),
     [](const auto& info) { return CaseName(info.param.name); });
 
 // ---------------------------------------------------------------- rays

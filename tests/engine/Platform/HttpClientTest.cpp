@@ -52,7 +52,9 @@ public:
         thread_.join();
         ::close(fd_);
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     std::vector<std::string> Targets() {
         std::lock_guard lock(mutex_);
         return targets_;
@@ -69,7 +71,8 @@ private:
             std::string request;
             char buf[2048];
             const auto deadline = std::chrono::steady_clock::now() + 2s;
-            while (request.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            while (request.find("\r\n\r\n") == std::string::npos &&
+                   std::chrono::steady_clock::now() < deadline) {
                 pollfd cp{c, POLLIN, 0};
                 if (::poll(&cp, 1, 20) <= 0) continue;
                 ssize_t n = ::recv(c, buf, sizeof buf, 0);
@@ -109,7 +112,8 @@ std::string Reply(int status, const std::string& body, const std::string& extraH
 }
 
 // Runs frames until the reply arrives, for at most a few real seconds.
-std::optional<HttpResponse> Fetch(IHttpClient& client, const std::string& url, std::chrono::seconds cap = 5s) {
+std::optional<HttpResponse> Fetch(IHttpClient& client, const std::string& url,
+                                  std::chrono::seconds cap = 5s) {
     std::optional<HttpResponse> got;
     client.Get(url, [&](HttpResponse r) { got = std::move(r); });
     EXPECT_FALSE(got) << "the reply must come in a later frame, not inside Get";
@@ -165,9 +169,9 @@ TEST(HttpClient, StatusesAndTransportFailures) {
         long status;
         bool timedOut;
     };
-    for (const Case& c : {Case{"/404", true, 404, false}, Case{"/500", true, 500, false},
-                          Case{"/204", true, 204, false}, Case{"/big", false, 0, false},
-                          Case{"/hang", false, 0, true}}) {
+    for (const Case& c :
+         {Case{"/404", true, 404, false}, Case{"/500", true, 500, false}, Case{"/204", true, 204, false},
+          Case{"/big", false, 0, false}, Case{"/hang", false, 0, true}}) {
         auto r = Fetch(client, server.Url(c.path));
         ASSERT_TRUE(r) << c.path;
         EXPECT_EQ(r->transportOk, c.transportOk) << c.path;

@@ -55,8 +55,10 @@ TEST_P(CameraRoundTrip, ScreenWorldAndRaysAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, CameraRoundTrip,
-                         testing::Values(Pose{{0, 0, 0}, {0, 0, 0}, false}, Pose{{3, 8, -12}, {35, -20, 0}, false},
-                                         Pose{{-1, 2, 3}, {10, 200, 15}, false}, Pose{{3, 8, -12}, {35, -20, 0}, true}));
+                         testing::Values(Pose{{0, 0, 0}, {0, 0, 0}, false},
+                                         Pose{{3, 8, -12}, {35, -20, 0}, false},
+                                         Pose{{-1, 2, 3}, {10, 200, 15}, false},
+                                         Pose{{3, 8, -12}, {35, -20, 0}, true}));
 
 TEST_F(CameraFixture, AspectFollowsTheScreenUntilSetAndFieldOfViewIsClamped) {
     Camera& cam = RenderTest::AddCamera();

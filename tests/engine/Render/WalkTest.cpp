@@ -15,7 +15,8 @@ protected:
         RenderWorld::Current().Collect(frame);
         std::vector<std::string> names;
         if (view < frame.views.size())
-            for (const DrawItem& d : frame.views[view].items) names.push_back(d.renderer->GetGameObject().Name());
+            for (const DrawItem& d : frame.views[view].items)
+                names.push_back(d.renderer->GetGameObject().Name());
         return names;
     }
     using Names = std::vector<std::string>;
@@ -137,8 +138,9 @@ TEST_F(Walk, LineStripFacesTheCameraAndFollowsItsPoints) {
 
     line.SetPosition(0, {0, 0, 7});
     Drawn();
-    ExpectNear((frame.views[0].items[0].mesh->Vertices()[0] + frame.views[0].items[0].mesh->Vertices()[1]) * 0.5f,
-               {0, 0, 7});
+    ExpectNear(
+        (frame.views[0].items[0].mesh->Vertices()[0] + frame.views[0].items[0].mesh->Vertices()[1]) * 0.5f,
+        {0, 0, 7});
     EXPECT_EQ(frame.lineMeshesUsed, 1u);
 
     line.SetPositionCount(1);

@@ -62,8 +62,8 @@ TEST_F(Scenes, OldSceneIsTornDownBeforeTheNewSceneWakesAndPersistentObjectsSurvi
     }
     EXPECT_EQ(progress, (std::vector<float>{0, 0.3f, 0.6f, 0.9f}));
     rt.Frame(0.02);
-    EXPECT_EQ(trace.Take(), (Lines{"S0.OnDisable", "S0.OnDestroy", "S1.Awake", "S1.OnEnable", "changed splash->home",
-                                   "S1.Start"}));
+    EXPECT_EQ(trace.Take(), (Lines{"S0.OnDisable", "S0.OnDestroy", "S1.Awake", "S1.OnEnable",
+                                   "changed splash->home", "S1.Start"}));
     EXPECT_EQ(scenes.ActiveScene().Name(), "home");
     EXPECT_EQ(scenes.ActiveScene().BuildIndex(), 1);
     ASSERT_NE(Single::instance, nullptr);
@@ -83,8 +83,8 @@ TEST_F(Scenes, HeldActivationWaitsAndReloadRecreatesTheSingleton) {
     rt.Frame(0.02);  // activates at the end of this frame
     EXPECT_TRUE(op->IsDone());
     rt.Frame(0.02);
-    EXPECT_EQ(trace.Take(), (Lines{"S0.OnDisable", "S0.OnDestroy", "S0.Awake", "S0.OnEnable", "changed splash->splash",
-                                   "S0.Start"}));
+    EXPECT_EQ(trace.Take(), (Lines{"S0.OnDisable", "S0.OnDestroy", "S0.Awake", "S0.OnEnable",
+                                   "changed splash->splash", "S0.Start"}));
     EXPECT_NE(Single::instance, nullptr);
 }
 

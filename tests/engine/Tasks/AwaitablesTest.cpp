@@ -185,16 +185,16 @@ TEST(Awaitables, DelayResumesInTheFirstFramePastItsEnd) {
         uint64_t frame;
     };
     const Row rows[] = {
-        {0.05, TimeKind::Scaled, 1, 0.02, 3},  {0.1, TimeKind::Scaled, 1, 0.02, 5},
-        {0.0, TimeKind::Scaled, 1, 0.02, 1},   {-1.0, TimeKind::Real, 1, 0.02, 1},
-        {0.05, TimeKind::Scaled, 0, 0.02, 0},  {0.05, TimeKind::Real, 0, 0.02, 3},
-        {0.05, TimeKind::Scaled, 2, 0.02, 2},  {0.05, TimeKind::Real, 2, 0.02, 3},
+        {0.05, TimeKind::Scaled, 1, 0.02, 3}, {0.1, TimeKind::Scaled, 1, 0.02, 5},
+        {0.0, TimeKind::Scaled, 1, 0.02, 1},  {-1.0, TimeKind::Real, 1, 0.02, 1},
+        {0.05, TimeKind::Scaled, 0, 0.02, 0}, {0.05, TimeKind::Real, 0, 0.02, 3},
+        {0.05, TimeKind::Scaled, 2, 0.02, 2}, {0.05, TimeKind::Real, 2, 0.02, 3},
         {0.5, TimeKind::Scaled, 1, 0.5, 2},  // scaled frames are capped at 1/3 s
         {0.5, TimeKind::Real, 1, 0.5, 1},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.seconds << " s, kind " << static_cast<int>(row.kind) << ", scale "
-                                        << row.timeScale);
+        SCOPED_TRACE(testing::Message() << row.seconds << " s, kind " << static_cast<int>(row.kind)
+                                        << ", scale " << row.timeScale);
         Runtime rt;
         Time::SetTimeScale(row.timeScale);
         uint64_t at = 0;
@@ -256,10 +256,12 @@ TEST(Awaitables, WaitUntilAndWhileCheckAtOnceThenEachFrame) {
     EXPECT_EQ(whileAt, 3u);
     EXPECT_EQ(untilAt, 3u);
 
-    Task<> failing = UntilRoutine([&]() -> bool {
-        if (Time::FrameCount() == 5) throw std::runtime_error("predicate failed");
-        return false;
-    }, true, &at);
+    Task<> failing = UntilRoutine(
+        [&]() -> bool {
+            if (Time::FrameCount() == 5) throw std::runtime_error("predicate failed");
+            return false;
+        },
+        true, &at);
     rt.Frame(0.02);
     EXPECT_TRUE(failing.IsFaulted());
     EXPECT_THROW(failing.Result(), std::runtime_error);
@@ -305,7 +307,8 @@ TEST(Awaitables, CompletionSourceResumesItsAwaiterAtTheNextPoll) {
         {[](CompletionSource<int>& s) { s.SetException(std::make_exception_ptr(std::runtime_error("x"))); },
          TaskStatus::Faulted},
         {[](CompletionSource<int>& s) { s.SetCanceled(); }, TaskStatus::Cancelled},
-        {[](CompletionSource<int>& s) { s = CompletionSource<int>(); }, TaskStatus::Cancelled},  // dropped unset
+        {[](CompletionSource<int>& s) { s = CompletionSource<int>(); },
+         TaskStatus::Cancelled},  // dropped unset
     };
     for (const Row& row : rows) {
         CompletionSource<int> s;
@@ -318,7 +321,13 @@ TEST(Awaitables, CompletionSourceResumesItsAwaiterAtTheNextPoll) {
 }
 
 TEST(Awaitables, DestroyTokenEndsTheComponentsRoutineBeforeItGoes) {
-    enum class How { ComponentBetweenFrames, ComponentFromLateService, ObjectBetweenFrames, ObjectImmediate, Teardown };
+    enum class How {
+        ComponentBetweenFrames,
+        ComponentFromLateService,
+        ObjectBetweenFrames,
+        ObjectImmediate,
+        Teardown
+    };
     for (How how : {How::ComponentBetweenFrames, How::ComponentFromLateService, How::ObjectBetweenFrames,
                     How::ObjectImmediate, How::Teardown}) {
         SCOPED_TRACE(static_cast<int>(how));
@@ -335,16 +344,21 @@ TEST(Awaitables, DestroyTokenEndsTheComponentsRoutineBeforeItGoes) {
             routine = std::move(owner.routine);
             rt.Frame(0.02);
             switch (how) {
-                case How::ComponentBetweenFrames: Destroy(owner); break;
+                case How::ComponentBetweenFrames:
+                    Destroy(owner);
+                    break;
                 case How::ComponentFromLateService:
                     rt.Service<LateAction>().action = [&owner] { Destroy(owner); };
                     break;
-                case How::ObjectBetweenFrames: Destroy(go); break;
+                case How::ObjectBetweenFrames:
+                    Destroy(go);
+                    break;
                 case How::ObjectImmediate:
                     DestroyImmediate(go);
                     EXPECT_TRUE(routine.IsCancelled());
                     break;
-                case How::Teardown: break;
+                case How::Teardown:
+                    break;
             }
             if (how != How::Teardown) {
                 rt.Frame(0.02);

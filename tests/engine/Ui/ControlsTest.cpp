@@ -81,8 +81,8 @@ TEST_F(ControlsTest, SliderClampsRoundsAndReportsChanges) {
         bool whole;
         float set, expected;
     } rows[] = {
-        {0, 1, false, 0.25f, 0.25f}, {0, 1, false, 2, 1},        {0, 1, false, -1, 0},
-        {10, 80, false, 45, 45},     {10, 80, true, 44.5f, 44},  {10, 80, true, 45.5f, 46},
+        {0, 1, false, 0.25f, 0.25f}, {0, 1, false, 2, 1},       {0, 1, false, -1, 0},
+        {10, 80, false, 45, 45},     {10, 80, true, 44.5f, 44}, {10, 80, true, 45.5f, 46},
         {10, 80, true, 99, 80},      {-5, 5, true, -2.4f, -2},
     };
     for (const auto& row : rows) {
@@ -197,7 +197,8 @@ TEST(UiText, RichTextTagsAreStrippedAndParsedIntoRuns) {
     };
     for (const auto& row : rows) EXPECT_EQ(RichText::Strip(row.text), row.plain) << row.text;
 
-    const auto runs = RichText::Parse("x<color=#FF000080><size=20>y<b>z</b></size></color>", Color::White(), 14);
+    const auto runs =
+        RichText::Parse("x<color=#FF000080><size=20>y<b>z</b></size></color>", Color::White(), 14);
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].text, "x");
     EXPECT_EQ(runs[0].size, 14);

@@ -20,7 +20,9 @@ float MeshArea(const VertexHelper& vh) {
 bool MeshCovers(const VertexHelper& vh, Vector2 p) {
     const auto& v = vh.Vertices();
     const auto& idx = vh.Indices();
-    auto side = [](Vector2 a, Vector2 b, Vector2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+    auto side = [](Vector2 a, Vector2 b, Vector2 q) {
+        return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+    };
     for (size_t i = 0; i + 2 < idx.size(); i += 3) {
         const Vector2 a = v[idx[i]].position, b = v[idx[i + 1]].position, c = v[idx[i + 2]].position;
         const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
@@ -155,7 +157,8 @@ TEST_F(UiTest, MeshIsRebuiltOnlyWhenDirtyBeforeDrawing) {
     g.SetColor(Color::Red());
     UiSystem::Current().BuildDrawList(list);
     EXPECT_EQ(g.builds, 3);
-    EXPECT_EQ(list.vertices[2].position, Vector3(20, 10, 0));  // world space: the canvas puts pixels at the origin
+    EXPECT_EQ(list.vertices[2].position,
+              Vector3(20, 10, 0));  // world space: the canvas puts pixels at the origin
 
     VertexHelper vh;
     vh.AddVert({}, Color32(), {});

@@ -25,19 +25,73 @@ struct LayoutRow {
     const char* name;
     Vector2 anchorMin, anchorMax, pivot, anchored, sizeDelta;
     Rect rect;
-    Vector2 local;        // local position in a 200 x 100 parent with a centred pivot at the origin
-    Vector3 bottomLeft;   // world corners 0 and 2
+    Vector2 local;       // local position in a 200 x 100 parent with a centred pivot at the origin
+    Vector3 bottomLeft;  // world corners 0 and 2
     Vector3 topRight;
 };
 
 TEST_F(UiTest, AnchorsPivotAndSizeGiveRectLocalPositionAndCorners) {
     const LayoutRow rows[] = {
-        {"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {50, 20}, {-25, -10, 50, 20}, {0, 0}, {-25, -10, 0}, {25, 10, 0}},
-        {"stretched", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}, {-100, -50, 200, 100}, {0, 0}, {-100, -50, 0}, {100, 50, 0}},
-        {"stretched inset", {0, 0}, {1, 1}, {.5f, .5f}, {5, 0}, {-20, -10}, {-90, -45, 180, 90}, {5, 0}, {-85, -45, 0}, {95, 45, 0}},
-        {"bottom-left", {0, 0}, {0, 0}, {0, 0}, {10, 10}, {30, 30}, {0, 0, 30, 30}, {-90, -40}, {-90, -40, 0}, {-60, -10, 0}},
-        {"top-right", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {40, 20}, {-40, -20, 40, 20}, {95, 45}, {55, 25, 0}, {95, 45, 0}},
-        {"top bar", {0, 1}, {1, 1}, {.5f, 1}, {0, 0}, {0, 30}, {-100, -30, 200, 30}, {0, 50}, {-100, 20, 0}, {100, 50, 0}},
+        {"centred",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {50, 20},
+         {-25, -10, 50, 20},
+         {0, 0},
+         {-25, -10, 0},
+         {25, 10, 0}},
+        {"stretched",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {0, 0},
+         {0, 0},
+         {-100, -50, 200, 100},
+         {0, 0},
+         {-100, -50, 0},
+         {100, 50, 0}},
+        {"stretched inset",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {5, 0},
+         {-20, -10},
+         {-90, -45, 180, 90},
+         {5, 0},
+         {-85, -45, 0},
+         {95, 45, 0}},
+        {"bottom-left",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {10, 10},
+         {30, 30},
+         {0, 0, 30, 30},
+         {-90, -40},
+         {-90, -40, 0},
+         {-60, -10, 0}},
+        {"top-right",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-5, -5},
+         {40, 20},
+         {-40, -20, 40, 20},
+         {95, 45},
+         {55, 25, 0},
+         {95, 45, 0}},
+        {"top bar",
+         {0, 1},
+         {1, 1},
+         {.5f, 1},
+         {0, 0},
+         {0, 30},
+         {-100, -30, 200, 30},
+         {0, 50},
+         {-100, 20, 0},
+         {100, 50, 0}},
     };
     RectTransform& parent = RectTransform::Create("Parent");
     parent.SetSizeDelta({200, 100});
@@ -166,7 +220,7 @@ TEST_F(UiTest, RootCanvasCoversTheScreenAndFollowsItsSize) {
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2);
     ExpectRect(rt.Rect(), {-250, -125, 500, 250});
     EXPECT_EQ(panel.GetWorldCorners()[2], Vector3(1000, 500, 0));  // still the whole screen in pixels
-    scaler.SetMatchWidthOrHeight(0.5f);  // log blend of 2 and 0.5
+    scaler.SetMatchWidthOrHeight(0.5f);                            // log blend of 2 and 0.5
     EXPECT_FLOAT_EQ(scaler.ComputeScaleFactor(1000, 500), 1);
 }
 
@@ -183,19 +237,27 @@ TEST_F(UiTest, ScreenPointConversions) {
     const struct {
         Vector2 point;
         bool inside;
-    } probes[] = {{{75, 180}, true}, {{124.9f, 219.9f}, true}, {{125, 200}, false}, {{100, 220}, false}, {{74, 200}, false}};
+    } probes[] = {{{75, 180}, true},
+                  {{124.9f, 219.9f}, true},
+                  {{125, 200}, false},
+                  {{100, 220}, false},
+                  {{74, 200}, false}};
     for (const auto& p : probes)
-        EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(box, p.point), p.inside) << p.point.x << "," << p.point.y;
+        EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(box, p.point), p.inside)
+            << p.point.x << "," << p.point.y;
 
-    // Turned 45 degrees about its centre: the corner of the old square is outside, a point on the diagonal inside.
+    // Turned 45 degrees about its centre: the corner of the old square is outside, a point on the diagonal
+    // inside.
     box.GetTransform().SetLocalRotation(Quaternion::Euler(0, 0, 45));
     EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(box, {124, 219}));
     EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(box, {100, 224}));
 
     // Seen through a camera ray: hits ahead only; an edge-on plane is never hit.
     box.GetTransform().SetLocalRotation(Quaternion::Identity());
-    EXPECT_TRUE(RectTransformUtility::ScreenPointToWorldPointInRectangle(box, Ray({100, 200, -10}, {0, 0, 1}), world));
-    EXPECT_FALSE(RectTransformUtility::ScreenPointToWorldPointInRectangle(box, Ray({100, 200, -10}, {0, 0, -1}), world));
+    EXPECT_TRUE(RectTransformUtility::ScreenPointToWorldPointInRectangle(box, Ray({100, 200, -10}, {0, 0, 1}),
+                                                                         world));
+    EXPECT_FALSE(RectTransformUtility::ScreenPointToWorldPointInRectangle(
+        box, Ray({100, 200, -10}, {0, 0, -1}), world));
     box.GetTransform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
     EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, {100, 200}, local));
 }

@@ -26,8 +26,8 @@ struct DragRecorder : Behaviour, IBeginDragHandler, IDragHandler, IEndDragHandle
     void OnDrag(PointerEventData& e) override { Note("Drag", e); }
     void OnEndDrag(PointerEventData& e) override { Note("EndDrag", e); }
     void Note(const char* kind, const PointerEventData& e) {
-        log_.push_back(fmt::format("{} {},{} d{},{} p{},{}", kind, e.position.x, e.position.y, e.delta.x, e.delta.y,
-                                   e.pressPosition.x, e.pressPosition.y));
+        log_.push_back(fmt::format("{} {},{} d{},{} p{},{}", kind, e.position.x, e.position.y, e.delta.x,
+                                   e.delta.y, e.pressPosition.x, e.pressPosition.y));
     }
     std::vector<std::string>& log_;
 };
@@ -54,7 +54,10 @@ TEST_F(PointerTest, TouchPressDragOffBackAndReleaseOutside) {
         Log expected;
     } rows[] = {
         {"tap", {}, {50, 50}, {"A.Enter", "A.Down", "A.Up", "A.Click", "A.Exit"}},
-        {"drag off and back", {{150, 50}, {60, 50}}, {60, 50}, {"A.Enter", "A.Down", "A.Exit", "A.Enter", "A.Up", "A.Click", "A.Exit"}},
+        {"drag off and back",
+         {{150, 50}, {60, 50}},
+         {60, 50},
+         {"A.Enter", "A.Down", "A.Exit", "A.Enter", "A.Up", "A.Click", "A.Exit"}},
         {"release outside", {{150, 50}}, {150, 50}, {"A.Enter", "A.Down", "A.Exit", "A.Up"}},
         {"released outside in one go", {}, {300, 300}, {"A.Enter", "A.Down", "A.Exit", "A.Up"}},
     };
@@ -120,7 +123,9 @@ TEST_F(PointerTest, TopmostTargetWinsAndGroupsThatDoNotBlockLetThePointerThrough
     // A canvas with a higher sorting order is above everything of a lower one.
     Canvas& front = GameObject::Create("Front").AddComponent<Canvas>();
     front.SetSortingOrder(1);
-    Box("Front.Box", *front.GetComponent<RectTransform>(), 0, 0, 100, 100).GetGameObject().AddComponent<Recorder>(log);
+    Box("Front.Box", *front.GetComponent<RectTransform>(), 0, 0, 100, 100)
+        .GetGameObject()
+        .AddComponent<Recorder>(log);
     EXPECT_EQ(tap({50, 50}).at(1), "Front.Box.Down");
     front.SetSortingOrder(-1);
     EXPECT_EQ(tap({50, 50}).at(1), "Above.Down");
@@ -168,8 +173,8 @@ TEST_F(PointerTest, ADragOfTheParentLetsThePressedChildGoUnclicked) {
     events.InjectPointerMove(0, {50, 80});
     events.InjectPointerUp(0, {50, 50});  // back over the item: no click, the press became a drag
     EXPECT_EQ(Take(), (Log{"Item.Enter", "Item.Down", "BeginDrag 50,80 d0,30 p50,50", "Item.Up",
-                           "Drag 50,80 d0,30 p50,50", "Drag 50,50 d0,-30 p50,50", "EndDrag 50,50 d0,-30 p50,50",
-                           "Item.Exit"}));
+                           "Drag 50,80 d0,30 p50,50", "Drag 50,50 d0,-30 p50,50",
+                           "EndDrag 50,50 d0,-30 p50,50", "Item.Exit"}));
 }
 
 TEST_F(PointerTest, DisablingTheEventSystemLetsGoWithoutAClick) {

@@ -1,8 +1,8 @@
 #pragma once
-// The game's character controller: the IKccMotor that steers one KccMotor. Every physics step the motor asks it
-// for the character's rotation and velocity; it turns the latest input into walking on stable ground, air
-// control with gravity and drag, jumps (request buffering, coyote time, a series of jumps), velocities added by
-// force areas and belts, and ladder climbing. Its state is Ground, Air or ClimbLadder.
+// The game's character controller: the IKccMotor that steers one KccMotor. Every physics step the motor asks
+// it for the character's rotation and velocity; it turns the latest input into walking on stable ground, air
+// control with gravity and drag, jumps (request buffering, coyote time, a series of jumps), velocities added
+// by force areas and belts, and ladder climbing. Its state is Ground, Air or ClimbLadder.
 //
 // Inputs and added velocities given during frames accumulate until the next physics step reads them; several
 // steps in one frame all read the same input. Nothing here allocates during a step.
@@ -41,7 +41,8 @@ public:
     // disables itself when it wakes and never connects to the motor. The motor passes through the colliders
     // listed in `ignoredColliders`.
     KccController() = default;
-    KccController(Engine::Ref<Ketterbol::Kcc::KccMotor> motor, std::shared_ptr<const KccControllerConfig> config,
+    KccController(Engine::Ref<Ketterbol::Kcc::KccMotor> motor,
+                  std::shared_ptr<const KccControllerConfig> config,
                   std::vector<Engine::Ref<Engine::Collider>> ignoredColliders = {});
 
     // ---- what the game calls
@@ -77,8 +78,9 @@ public:
                      Ketterbol::Kcc::HitStabilityReport& hitStabilityReport) override;
     void OnMovementHit(Engine::Collider& hitCollider, Engine::Vector3 hitNormal, Engine::Vector3 hitPoint,
                        Ketterbol::Kcc::HitStabilityReport& hitStabilityReport) override;
-    void ProcessHitStabilityReport(Engine::Collider& hitCollider, Engine::Vector3 hitNormal, Engine::Vector3 hitPoint,
-                                   Engine::Vector3 atCharacterPosition, Engine::Quaternion atCharacterRotation,
+    void ProcessHitStabilityReport(Engine::Collider& hitCollider, Engine::Vector3 hitNormal,
+                                   Engine::Vector3 hitPoint, Engine::Vector3 atCharacterPosition,
+                                   Engine::Quaternion atCharacterRotation,
                                    Ketterbol::Kcc::HitStabilityReport& hitStabilityReport) override;
     void OnDiscreteCollisionDetected(Engine::Collider& hitCollider) override;
 
@@ -92,7 +94,9 @@ protected:
 
 private:
     void ChangeState(State state) { stateMachine_.SetCurrentState(state); }
-    bool InState(State state) const { return stateMachine_.HasCurrentState() && stateMachine_.CurrentState() == state; }
+    bool InState(State state) const {
+        return stateMachine_.HasCurrentState() && stateMachine_.CurrentState() == state;
+    }
 
     void UpdateGroundVelocity(Engine::Vector3& v, float dt);
     void UpdateAirVelocity(Engine::Vector3& v, float dt);

@@ -14,7 +14,11 @@ namespace Game::Kcc {
 class KccControllerConfig {
 public:
     // How the character's up direction turns. Stored as its number; JSON takes the name or the number.
-    enum class OrientationBonusMethod : int32_t { None = 0, TowardsGravity = 1, TowardsGroundSlopeAndGravity = 2 };
+    enum class OrientationBonusMethod : int32_t {
+        None = 0,
+        TowardsGravity = 1,
+        TowardsGroundSlopeAndGravity = 2
+    };
 
     OrientationBonusMethod OrientationBonus() const { return orientationBonusMethod_; }
     float OrientationSharpness() const { return orientationSharpness_; }

@@ -1,5 +1,6 @@
 #pragma once
-// An object that gives a character one push (a speed change, as an air force) on each contact or trigger entry.
+// An object that gives a character one push (a speed change, as an air force) on each contact or trigger
+// entry.
 #include <cstdint>
 
 #include <Engine/Core/Component.h>

@@ -1,7 +1,7 @@
 #pragma once
-// Ground that carries the characters standing on it: each frame it adds (offset applied to the belt's forward)
-// × velocity × the frame's time step to every touching character whose ground collider is the belt, as a
-// ground force (dropped by characters in the air or on a ladder).
+// Ground that carries the characters standing on it: each frame it adds (offset applied to the belt's
+// forward) × velocity × the frame's time step to every touching character whose ground collider is the belt,
+// as a ground force (dropped by characters in the air or on a ladder).
 #include <vector>
 
 #include <Engine/Core/Object.h>

@@ -15,7 +15,8 @@ namespace Game::Kcc {
 
 class KccPlatformDriver : public Ketterbol::Core::MonoBase, public Ketterbol::Kcc::IKccMover {
 public:
-    void UpdateMovement(Engine::Vector3& goalPosition, Engine::Quaternion& goalRotation, float deltaTime) override;
+    void UpdateMovement(Engine::Vector3& goalPosition, Engine::Quaternion& goalRotation,
+                        float deltaTime) override;
     // Enables or disables the platform's mover (a disabled mover leaves the simulation).
     void SetMoverEnabled(bool isEnabled);
     Ketterbol::Kcc::KccMover* Mover() const { return mover_.Get(); }

@@ -18,8 +18,8 @@ class CharacterSkinData;
 
 using TemplateRef = std::string;  // a registered template's name
 using SpriteRef = std::string;
-using PageRef = std::string;      // a page template's name
-using AddressRef = std::string;   // an addressable asset's key
+using PageRef = std::string;     // a page template's name
+using AddressRef = std::string;  // an addressable asset's key
 
 struct ItemConfig {
     std::string itemName;  // key of the item everywhere: bag, discovery entries, sale
@@ -31,8 +31,7 @@ struct ItemConfig {
     float tier = 1.0f;
 
     template <class Self, class V>
-    static void Fields(Self& s, V& v)
-    {
+    static void Fields(Self& s, V& v) {
         v("itemName", s.itemName);
         v("rarityType", s.rarityType);
         v("prefab", s.prefab);
@@ -51,8 +50,7 @@ struct WeaponConfig {
     int32_t rebirthReq = 0;  // rebirth level shown as required
 
     template <class Self, class V>
-    static void Fields(Self& s, V& v)
-    {
+    static void Fields(Self& s, V& v) {
         v("weaponName", s.weaponName);
         v("rarityType", s.rarityType);
         v("prefab", s.prefab);
@@ -69,8 +67,7 @@ struct AuraConfig {
     float strengthMultiplier = 0.0f;
 
     template <class Self, class V>
-    static void Fields(Self& s, V& v)
-    {
+    static void Fields(Self& s, V& v) {
         v("auraName", s.auraName);
         v("prefab", s.prefab);
         v("icon", s.icon);
@@ -97,8 +94,7 @@ public:
     bool IsPlayerCurrentSkin() const;
 
     template <class Self, class V>
-    static void Fields(Self& s, V& v)
-    {
+    static void Fields(Self& s, V& v) {
         v("name", s.name);
         v("_thumbnail", s.thumbnail_);
         v("_prefab", s.prefab_);
@@ -120,9 +116,7 @@ private:
 
 struct LevelConfig {
     template <class Self, class V>
-    static void Fields(Self&, V&)
-    {
-    }
+    static void Fields(Self&, V&) {}
 };
 
 }  // namespace Game

@@ -1,7 +1,7 @@
 #pragma once
 // Shared sounds. The button click is referenced by the name of its audio configuration asset.
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include <Game/Config/SettingsAsset.h>
 
@@ -17,8 +17,7 @@ public:
     static const std::string& SfxUIButtonClick() { return Current().sfxUIButtonClick_; }
 
     template <class Self, class V>
-    static void Fields(Self& s, V& v)
-    {
+    static void Fields(Self& s, V& v) {
         v("_sfxUIButtonClick", s.sfxUIButtonClick_);
     }
 };

@@ -56,8 +56,7 @@ public:
     static bool IsAllSkinUnlocked() { return Current().AllSkinsUnlocked(); }
 
     template <class Self, class V>
-    static void Fields(Self& s, V& v)
-    {
+    static void Fields(Self& s, V& v) {
         v("_skinNormal", s.skinNormal_);
         v("_skinBrindlecap", s.skinBrindlecap_);
         v("_skinNonIPEnable", s.skinNonIPEnable_);

@@ -65,8 +65,7 @@ public:
     static int32_t LayerMaskCharacter() { return Current().layerMaskCharacter_; }
 
     template <class Self, class V>
-    static void Fields(Self& s, V& v)
-    {
+    static void Fields(Self& s, V& v) {
         v("_controlLookSensity", s.controlLookSensity_);
         v("_strengthRibirthStart", s.strengthRibirthStart_);
         v("_strengthRibirthGrowth", s.strengthRibirthGrowth_);

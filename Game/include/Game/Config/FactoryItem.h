@@ -29,8 +29,7 @@ public:
     static double GetHighestPriceUnlocked() { return Current().HighestPriceUnlocked(); }
 
     template <class Self, class V>
-    static void Fields(Self& s, V& v)
-    {
+    static void Fields(Self& s, V& v) {
         v("_itemConfigs", s.itemConfigs_);
     }
 };

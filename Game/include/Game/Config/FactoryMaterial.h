@@ -1,7 +1,7 @@
 #pragma once
 // Materials for placing movable objects, referenced by name.
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include <Game/Config/SettingsAsset.h>
 
@@ -19,8 +19,7 @@ public:
     static const std::string& MoveableObjectError() { return Current().moveableObjectError_; }
 
     template <class Self, class V>
-    static void Fields(Self& s, V& v)
-    {
+    static void Fields(Self& s, V& v) {
         v("_moveableObjectOK", s.moveableObjectOK_);
         v("_moveableObjectError", s.moveableObjectError_);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Templates and page references of the game's shared objects and pages.
-#include <string_view>
 #include <Game/Config/ContentConfigs.h>
 #include <Game/Config/SettingsAsset.h>
+#include <string_view>
 
 namespace Game {
 
@@ -34,8 +34,7 @@ public:
     static const PageRef& TryMinigunView() { return Current().tryMinigunView_; }
 
     template <class Self, class V>
-    static void Fields(Self& s, V& v)
-    {
+    static void Fields(Self& s, V& v) {
         v("_adsBreakPopup", s.adsBreakPopup_);
         v("_gameInit", s.gameInit_);
         v("_uiNotificationText", s.uiNotificationText_);

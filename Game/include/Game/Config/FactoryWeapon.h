@@ -34,9 +34,13 @@ public:
 
     static const std::vector<WeaponConfig>& weaponConfigs() { return Current().weaponConfigs_; }
     static const std::vector<AuraConfig>& auraConfigs() { return Current().auraConfigs_; }
-    static const WeaponConfig* GetWeapon(std::string_view weaponName) { return Current().FindWeapon(weaponName); }
+    static const WeaponConfig* GetWeapon(std::string_view weaponName) {
+        return Current().FindWeapon(weaponName);
+    }
     static const AuraConfig* GetAura(std::string_view auraName) { return Current().FindAura(auraName); }
-    static double GetStrengthPerDig(std::string_view weaponName) { return Current().StrengthPerDigOf(weaponName); }
+    static double GetStrengthPerDig(std::string_view weaponName) {
+        return Current().StrengthPerDigOf(weaponName);
+    }
     static double GetPriceWeapon(std::string_view weaponName) { return Current().PriceWeaponOf(weaponName); }
     static double GetPriceAura(std::string_view auraName) { return Current().PriceAuraOf(auraName); }
     static double GetPriceWeaponLowLocked() { return Current().PriceWeaponLowLocked(); }
@@ -45,8 +49,7 @@ public:
     static const AuraConfig* GetRandomAura() { return Current().RandomAura(); }
 
     template <class Self, class V>
-    static void Fields(Self& s, V& v)
-    {
+    static void Fields(Self& s, V& v) {
         v("_weaponConfigs", s.weaponConfigs_);
         v("_auraConfigs", s.auraConfigs_);
     }

@@ -38,8 +38,7 @@ class SettingsAsset : public Ketterbol::SO::ScriptableObjectSingleton<T> {
 public:
     // The loaded asset, loaded on first use; class defaults while it is missing.
     static const T& Current() { return Mutable(); }
-    static T& Mutable()
-    {
+    static T& Mutable() {
         if (override_) return *override_;
         if (const auto& loaded = Base::Instance()) return *loaded;
         // Looked up again on the next use, so an asset that appears later is found.
@@ -50,8 +49,7 @@ public:
         return *fallback_;
     }
     // Tests: use this asset in place of the shipped one; none goes back to loading it (again).
-    static void SetInstanceForTests(std::shared_ptr<T> asset)
-    {
+    static void SetInstanceForTests(std::shared_ptr<T> asset) {
         override_ = std::move(asset);
         fallback_.reset();
         Base::ResetForTests();
@@ -63,8 +61,7 @@ private:
 };
 
 template <class T>
-T LoadSettingsFile(const std::filesystem::path& file)
-{
+T LoadSettingsFile(const std::filesystem::path& file) {
     T result{};
     Json::At(file.filename().string(), [&] {
         const auto text = Detail::ReadWholeFile(file);
@@ -81,15 +78,17 @@ T LoadSettingsFile(const std::filesystem::path& file)
 
 // Lets nlohmann read any settings struct that lists its fields.
 template <class T>
-    requires requires(T& t, Json::FieldReader& r) { T::Fields(t, r); }
-void from_json(const nlohmann::json& j, T& value)
-{
+requires requires(T& t, Json::FieldReader& r) {
+    T::Fields(t, r);
+}
+void from_json(const nlohmann::json& j, T& value) {
     Json::Read(j, value, Json::kContentOptions);
 }
 template <class T>
-    requires requires(const T& t, Json::FieldWriter& w) { T::Fields(t, w); }
-void to_json(nlohmann::json& j, const T& value)
-{
+requires requires(const T& t, Json::FieldWriter& w) {
+    T::Fields(t, w);
+}
+void to_json(nlohmann::json& j, const T& value) {
     j = Json::Write(value);
 }
 

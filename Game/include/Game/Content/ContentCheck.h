@@ -23,6 +23,7 @@ struct ContentCheckOptions {
 
 // `assetsRoot` is the content folder (the one holding "ScriptableObjectSingleton/"). No issues means
 // the content is complete.
-std::vector<ContentIssue> CheckContent(const std::filesystem::path& assetsRoot, const ContentCheckOptions& options = {});
+std::vector<ContentIssue> CheckContent(const std::filesystem::path& assetsRoot,
+                                       const ContentCheckOptions& options = {});
 
 }  // namespace Game

@@ -14,8 +14,7 @@ public:
     static Ketterbol::Core::KtValue<bool>& BannerEnabled() { return *Instance().bannerEnabled_; }
 
     template <class V>
-    void VisitMembers(V& v)
-    {
+    void VisitMembers(V& v) {
         v(rewardEnabled_, interEnabled_, bannerEnabled_);
     }
 

@@ -24,8 +24,7 @@ public:
     uint64_t LoadId() const { return loadId_; }
 
     template <class V>
-    void VisitMembers(V& v)
-    {
+    void VisitMembers(V& v) {
         v(datas_, player_, unlocking_, unlockingProgress_);
     }
 

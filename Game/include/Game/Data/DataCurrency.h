@@ -16,8 +16,7 @@ public:
     void RemoveCoin(double amount) { coin_->SetValue(coin_->Value() - amount); }
 
     template <class V>
-    void VisitMembers(V& v)
-    {
+    void VisitMembers(V& v) {
         v(coin_);
     }
 

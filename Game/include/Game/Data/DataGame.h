@@ -28,8 +28,7 @@ public:
     bool IsInitialized() const { return isInitialized_; }
 
     template <class V>
-    void VisitMembers(V& v)
-    {
+    void VisitMembers(V& v) {
         v(strength_, rebirthLevel_, bagLevel_, speedLevel_, strengthMulti_, coinMulti_, bagCapacity_, bags_,
           bestMineLevel_, bestPickaxeIndex_, countAdsRebirth_, isInitialized_);
     }

@@ -17,8 +17,7 @@ public:
     bool IsInitialized() const { return isInitialized_; }
 
     template <class V>
-    void VisitMembers(V& v)
-    {
+    void VisitMembers(V& v) {
         v(datas_, isInitialized_);
     }
 

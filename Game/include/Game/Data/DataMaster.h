@@ -17,8 +17,7 @@ public:
     static void SetRatingShowCount(int32_t value) { Instance().ratingShowCount_ = value; }
 
     template <class V>
-    void VisitMembers(V& v)
-    {
+    void VisitMembers(V& v) {
         v(gameOpenCount_, ratingDone_, ratingShowCount_);
     }
 

@@ -15,8 +15,7 @@ public:
     static Ketterbol::Core::KtValue<float>& Sensitivity() { return *Instance().sensitivity_; }
 
     template <class V>
-    void VisitMembers(V& v)
-    {
+    void VisitMembers(V& v) {
         v(soundVolume_, musicVolume_, vibration_, sensitivity_);
     }
 

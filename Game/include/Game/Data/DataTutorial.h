@@ -10,16 +10,21 @@ public:
     static constexpr std::string_view kQualifiedName = "Game.DataTutorial";
 
     static Ketterbol::Core::KtValue<bool>& IsTutMainCompleted() { return *Instance().isTutMainCompleted_; }
-    static Ketterbol::Core::KtValue<bool>& IsTutSoftBagFullCompleted() { return *Instance().isTutSoftBagFullCompleted_; }
-    static Ketterbol::Core::KtValue<bool>& IsTutSoftSellItemCompleted() { return *Instance().isTutSoftSellItemCompleted_; }
-    static Ketterbol::Core::KtValue<bool>& IsTutRebirthCompleted() { return *Instance().isTutRebirthCompleted_; }
+    static Ketterbol::Core::KtValue<bool>& IsTutSoftBagFullCompleted() {
+        return *Instance().isTutSoftBagFullCompleted_;
+    }
+    static Ketterbol::Core::KtValue<bool>& IsTutSoftSellItemCompleted() {
+        return *Instance().isTutSoftSellItemCompleted_;
+    }
+    static Ketterbol::Core::KtValue<bool>& IsTutRebirthCompleted() {
+        return *Instance().isTutRebirthCompleted_;
+    }
     static Ketterbol::Core::KtValue<int32_t>& CountTutBagFull() { return *Instance().countTutBagFull_; }
 
     bool IsInitialized() const { return isInitialized_; }
 
     template <class V>
-    void VisitMembers(V& v)
-    {
+    void VisitMembers(V& v) {
         v(isInitialized_, isTutMainCompleted_, isTutSoftBagFullCompleted_, isTutSoftSellItemCompleted_,
           isTutRebirthCompleted_, countTutBagFull_);
     }

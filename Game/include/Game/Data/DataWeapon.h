@@ -25,8 +25,7 @@ public:
     bool IsInitialized() const { return isInitialized_; }
 
     template <class V>
-    void VisitMembers(V& v)
-    {
+    void VisitMembers(V& v) {
         v(weaponEquipped_, auraEquipped_, dataWeapons_, dataAuras_, isInitialized_);
     }
 

@@ -20,17 +20,14 @@ using TextList = std::optional<std::vector<std::optional<std::string>>>;
 
 // Members a shorter file did not hold are absent after reading; Init gives them their defaults.
 template <class T>
-void FillDefault(Cell<T>& cell, T value)
-{
+void FillDefault(Cell<T>& cell, T value) {
     if (!cell) cell = std::make_shared<Ketterbol::Core::KtValue<T>>(value);
 }
-inline void FillDefault(Text& text, std::string_view value)
-{
+inline void FillDefault(Text& text, std::string_view value) {
     if (!text) text = std::string(value);
 }
 template <class C>
-void FillDefault(std::optional<C>& collection)
-{
+void FillDefault(std::optional<C>& collection) {
     if (!collection) collection.emplace();
 }
 

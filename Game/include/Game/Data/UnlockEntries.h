@@ -17,15 +17,13 @@ public:
     bool isUnlocked() const { return isUnlocked_; }
     void Unlock() { isUnlocked_ = true; }
 
-    static void Serialize(Ketterbol::Data::BinaryWriter& writer, const Derived* entry)
-    {
+    static void Serialize(Ketterbol::Data::BinaryWriter& writer, const Derived* entry) {
         if (!entry) return writer.WriteNullObject();
         writer.WriteObjectHeader(kMemberCount, Derived::kQualifiedName);
         writer.WriteBool(entry->isUnlocked_);
         writer.WriteBool(entry->isUnlocked_);
     }
-    static void Deserialize(Ketterbol::Data::BinaryReader& reader, std::shared_ptr<Derived>& entry)
-    {
+    static void Deserialize(Ketterbol::Data::BinaryReader& reader, std::shared_ptr<Derived>& entry) {
         const auto count = reader.ReadObjectHeader(Derived::kQualifiedName, kMemberCount);
         if (!count) {
             entry.reset();
@@ -75,8 +73,7 @@ using EntryMap = Ketterbol::Data::OrderedMap<std::shared_ptr<E>>;
 
 // The entry under `key`, added locked when missing (or stored absent). The entry is the record's own.
 template <class E>
-std::shared_ptr<E> GetOrAddEntry(std::optional<EntryMap<E>>& map, std::string_view key)
-{
+std::shared_ptr<E> GetOrAddEntry(std::optional<EntryMap<E>>& map, std::string_view key) {
     if (!map) map.emplace();
     auto& slot = (*map)[std::string(key)];
     if (!slot) slot = std::make_shared<E>();

@@ -22,8 +22,8 @@
 namespace Game {
 
 struct PoolItem {
-    std::string key;      // the name callers spawn by
-    TemplateRef prefab;   // registered template name of what is copied
+    std::string key;     // the name callers spawn by
+    TemplateRef prefab;  // registered template name of what is copied
     int32_t initialSize = 20;
     int32_t maxSize = 100;
     bool expandable = true;
@@ -52,7 +52,8 @@ public:
 
     // An idle copy of `key` (or a new one while the pool may grow), under the pool, at the pose, active.
     // Null for an unknown key (error "POOL NOT FOUND: key") or an exhausted pool (warning "POOL FULL").
-    Engine::GameObject* Spawn(std::string_view key, const Engine::Vector3& pos, const Engine::Quaternion& rot);
+    Engine::GameObject* Spawn(std::string_view key, const Engine::Vector3& pos,
+                              const Engine::Quaternion& rot);
     // A rising floating text at the middle of the screen; lives 1 s. `worldPos` is not used.
     void SpawnPopup(std::string_view key, const Engine::Vector3& worldPos, std::string_view contentTxt);
     // A falling floating text near the top of the screen; lives 2.6 s.

@@ -41,7 +41,9 @@ private:
     static inline const Engine::Quaternion _rotationOffset = Engine::Quaternion::Identity();
 };
 
-class UIPointerClick : public Engine::Behaviour, public Engine::IPointerDownHandler, public Engine::IPointerUpHandler {
+class UIPointerClick : public Engine::Behaviour,
+                       public Engine::IPointerDownHandler,
+                       public Engine::IPointerUpHandler {
 public:
     Engine::Event<> EventDown;
     Engine::Event<> EventUp;

@@ -12,8 +12,8 @@ public:
 
     // Index i is the suffix of 1000^i.
     static constexpr std::array<std::string_view, 22> Suffixes = {
-        "",   "K",   "M",   "B",   "T",   "Qa",  "Qi",  "Sx",  "Sp",  "Oc",  "No",
-        "Dc", "Ud",  "Dd",  "Td",  "Qad", "Qid", "Sxd", "Spd", "Ocd", "Nod", "Vg"};
+        "",   "K",  "M",  "B",  "T",   "Qa",  "Qi",  "Sx",  "Sp",  "Oc",  "No",
+        "Dc", "Ud", "Dd", "Td", "Qad", "Qid", "Sxd", "Spd", "Ocd", "Nod", "Vg"};
     // The value of the last suffix.
     static constexpr double MAX_NUMBER = 1e63;
 

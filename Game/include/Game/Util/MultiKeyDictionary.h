@@ -8,8 +8,7 @@ class MultiKeyDictionary : public std::map<TKey1, std::map<TKey2, TValue>> {
 public:
     using Inner = std::map<TKey2, TValue>;
 
-    bool ContainsKey(const TKey1& key1, const TKey2& key2) const
-    {
+    bool ContainsKey(const TKey1& key1, const TKey2& key2) const {
         const auto outer = this->find(key1);
         return outer != this->end() && outer->second.find(key2) != outer->second.end();
     }

@@ -22,7 +22,13 @@ namespace Ketterbol::AnimationSequencer {
 
 class AnimationSequence : public Engine::Behaviour {
 public:
-    enum class ActionOnEnable : int32_t { None = 0, Restart = 2, Complete = 4, PlayForward = 8, PlayBackwards = 16 };
+    enum class ActionOnEnable : int32_t {
+        None = 0,
+        Restart = 2,
+        Complete = 4,
+        PlayForward = 8,
+        PlayBackwards = 16
+    };
     enum class ActionOnDisable : int32_t { None = 0, Kill = 2, Pause = 4 };
 
     AnimationSequence() = default;
@@ -67,8 +73,7 @@ public:
     const std::vector<std::unique_ptr<AnimationSequenceStep>>& Steps() const { return steps_; }
     AnimationSequenceStep& AddStep(std::unique_ptr<AnimationSequenceStep> step);
     template <class S>
-        requires std::is_base_of_v<AnimationSequenceStep, S>
-    S& AddStep() {
+    requires std::is_base_of_v<AnimationSequenceStep, S> S& AddStep() {
         return static_cast<S&>(AddStep(std::make_unique<S>()));
     }
     void ClearSteps() { steps_.clear(); }
@@ -125,8 +130,8 @@ constexpr AnimationSequence::ActionOnDisable operator|(AnimationSequence::Action
     return static_cast<AnimationSequence::ActionOnDisable>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
 }
 template <class E>
-    requires std::is_same_v<E, AnimationSequence::ActionOnEnable> ||
-             std::is_same_v<E, AnimationSequence::ActionOnDisable>
+requires std::is_same_v<E, AnimationSequence::ActionOnEnable> ||
+    std::is_same_v<E, AnimationSequence::ActionOnDisable>
 constexpr bool HasFlag(E flags, E flag) {
     return (static_cast<int32_t>(flags) & static_cast<int32_t>(flag)) != 0;
 }

@@ -66,7 +66,8 @@ public:
     void Check(const AnimationSequenceStep& step, const AnimationSequence& sequence) const;
     // The tween's length: `duration`, or the travelled distance over the speed. A speed that is not a
     // positive number gives 0 (the step jumps to its end, with a warning) instead of an endless tween.
-    float TweenDuration(float distance, const AnimationSequenceStep& step, const AnimationSequence& sequence) const;
+    float TweenDuration(float distance, const AnimationSequenceStep& step,
+                        const AnimationSequence& sequence) const;
     // Ease, update and loops, then placement in the sequence.
     void Add(Engine::Tween tween, AnimationSequence& sequence) const;
 };
@@ -96,7 +97,8 @@ public:
     std::string DisplayName() const override {
         const T* owner = owner_.Get();
         return std::string(TargetKind()) + " " +
-               Detail::OwnerLabel(settings_.isSelf, owner ? dynamic_cast<const Engine::Object*>(owner) : nullptr,
+               Detail::OwnerLabel(settings_.isSelf,
+                                  owner ? dynamic_cast<const Engine::Object*>(owner) : nullptr,
                                   owner_.Path()) +
                ": " + std::string(Label());
     }
@@ -183,7 +185,8 @@ protected:
         V start = current;
         if (s.changeStartValue) start = s.relative && RelativeStart() ? current + valueStart_ : valueStart_;
         const V end = s.relative ? current + value_ : value_;
-        Engine::Tween tween = MakeTween(target, start, end, s.TweenDuration(Distance(start, end), *this, sequence));
+        Engine::Tween tween =
+            MakeTween(target, start, end, s.TweenDuration(Distance(start, end), *this, sequence));
         if (MovesTargetWhenBuilt()) Put(target, end);
         return tween;
     }

@@ -99,7 +99,8 @@ protected:
     ICanvasGroup* SelfTarget(AnimationSequence& sequence) override;
     float Current(const ICanvasGroup& target) const override { return target.Alpha(); }
     void Put(ICanvasGroup& target, const float& value) const override { target.SetAlpha(value); }
-    Engine::Tween MakeTween(ICanvasGroup& target, const float& start, const float& end, float duration) override;
+    Engine::Tween MakeTween(ICanvasGroup& target, const float& start, const float& end,
+                            float duration) override;
     float Distance(const float& start, const float& end) const override;
     std::string_view StartKey() const override { return "_alphaStart"; }
     std::string_view ValueKey() const override { return "_alpha"; }
@@ -119,7 +120,8 @@ protected:
     std::string_view Label() const override { return "Color"; }
     Engine::Color Current(const I& target) const override { return target.Color(); }
     void Put(I& target, const Engine::Color& value) const override { target.SetColor(value); }
-    Engine::Tween MakeTween(I& target, const Engine::Color& start, const Engine::Color& end, float duration) override;
+    Engine::Tween MakeTween(I& target, const Engine::Color& start, const Engine::Color& end,
+                            float duration) override;
     float Distance(const Engine::Color& start, const Engine::Color& end) const override;
 };
 
@@ -144,7 +146,8 @@ protected:
 };
 
 // Anchored-position steps; distances are measured over x and y only.
-class AnimationSequenceStepRectTransform : public AnimationSequenceStepValue<IRectTransform, Engine::Vector3> {
+class AnimationSequenceStepRectTransform
+    : public AnimationSequenceStepValue<IRectTransform, Engine::Vector3> {
 public:
     bool Snapping() const { return snapping_; }
     void SetSnapping(bool snapping) { snapping_ = snapping; }
@@ -176,7 +179,9 @@ public:
 
 protected:
     std::string_view Label() const override { return "Anchor Pos 3D"; }
-    Engine::Vector3 Current(const IRectTransform& target) const override { return target.AnchoredPosition3D(); }
+    Engine::Vector3 Current(const IRectTransform& target) const override {
+        return target.AnchoredPosition3D();
+    }
     void Put(IRectTransform& target, const Engine::Vector3& value) const override {
         target.SetAnchoredPosition3D(value);
     }
@@ -209,8 +214,8 @@ protected:
     void Put(Engine::Transform& target, const Engine::Vector3& value) const override {
         target.SetLocalPosition(value);
     }
-    Engine::Tween MakeTween(Engine::Transform& target, const Engine::Vector3& start, const Engine::Vector3& end,
-                            float duration) override;
+    Engine::Tween MakeTween(Engine::Transform& target, const Engine::Vector3& start,
+                            const Engine::Vector3& end, float duration) override;
 
 private:
     bool snapping_ = false;
@@ -227,12 +232,14 @@ public:
 
 protected:
     std::string_view Label() const override { return "Local Rotate"; }
-    Engine::Vector3 Current(const Engine::Transform& target) const override { return target.LocalEulerAngles(); }
+    Engine::Vector3 Current(const Engine::Transform& target) const override {
+        return target.LocalEulerAngles();
+    }
     void Put(Engine::Transform& target, const Engine::Vector3& value) const override {
         target.SetLocalEulerAngles(value);
     }
-    Engine::Tween MakeTween(Engine::Transform& target, const Engine::Vector3& start, const Engine::Vector3& end,
-                            float duration) override;
+    Engine::Tween MakeTween(Engine::Transform& target, const Engine::Vector3& start,
+                            const Engine::Vector3& end, float duration) override;
     float Distance(const Engine::Vector3& start, const Engine::Vector3& end) const override;
     Engine::Tween GetTween(AnimationSequence& sequence) override;
 
@@ -247,9 +254,11 @@ public:
 protected:
     std::string_view Label() const override { return "Local Scale"; }
     Engine::Vector3 Current(const Engine::Transform& target) const override { return target.LocalScale(); }
-    void Put(Engine::Transform& target, const Engine::Vector3& value) const override { target.SetLocalScale(value); }
-    Engine::Tween MakeTween(Engine::Transform& target, const Engine::Vector3& start, const Engine::Vector3& end,
-                            float duration) override;
+    void Put(Engine::Transform& target, const Engine::Vector3& value) const override {
+        target.SetLocalScale(value);
+    }
+    Engine::Tween MakeTween(Engine::Transform& target, const Engine::Vector3& start,
+                            const Engine::Vector3& end, float duration) override;
 };
 
 }  // namespace Ketterbol::AnimationSequencer

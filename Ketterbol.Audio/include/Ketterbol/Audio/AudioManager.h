@@ -41,7 +41,9 @@ public:
     // Takes a source from the pool and starts the sound. A null config throws ArgumentNullError
     // ("config") before anything is taken.
     static std::shared_ptr<AudioPlayer> Play(const std::shared_ptr<AudioConfig>& config, bool isLoop);
-    static std::shared_ptr<AudioPlayer> Play(const std::shared_ptr<AudioConfig>& config) { return Play(config, false); }
+    static std::shared_ptr<AudioPlayer> Play(const std::shared_ptr<AudioConfig>& config) {
+        return Play(config, false);
+    }
     // Stops every player of this config, last started first. A null config throws ("config").
     static void Stop(const std::shared_ptr<AudioConfig>& config);
     static void StopAll();

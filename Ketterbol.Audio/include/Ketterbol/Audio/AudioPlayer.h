@@ -37,7 +37,8 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
     };
 
 public:
-    AudioPlayer(Key, Engine::AudioSource& source, std::shared_ptr<AudioConfig> config, std::weak_ptr<AudioState> state);
+    AudioPlayer(Key, Engine::AudioSource& source, std::shared_ptr<AudioConfig> config,
+                std::weak_ptr<AudioState> state);
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
     virtual ~AudioPlayer() = default;

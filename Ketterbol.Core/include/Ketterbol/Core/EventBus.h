@@ -15,7 +15,7 @@ namespace Ketterbol::Core {
 struct IEvent {};
 
 template <class T>
-    requires std::derived_from<T, IEvent>
+requires std::derived_from<T, IEvent>
 class EventBus {
 public:
     EventBus() = delete;

@@ -19,8 +19,8 @@ GameObject& Create(const Template& gameObject, Transform* parent, bool worldPosi
 // At a world pose; no rotation means the identity.
 GameObject& Create(const Template& gameObject, const Engine::Vector3& position,
                    const std::optional<Engine::Quaternion>& rotation);
-GameObject& Create(const Template& gameObject, const Engine::Vector3& position, const Engine::Quaternion& rotation,
-                   Transform* parent);
+GameObject& Create(const Template& gameObject, const Engine::Vector3& position,
+                   const Engine::Quaternion& rotation, Transform* parent);
 
 // Destroys the first component of type T, when there is one (at the end of the frame).
 template <class T>

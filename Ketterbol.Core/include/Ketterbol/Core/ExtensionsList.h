@@ -24,7 +24,9 @@ std::vector<T> Clone(const std::vector<T>& list) {
     std::vector<T> out;
     out.reserve(list.size());
     for (const T& e : list) {
-        if constexpr (requires { { e.Clone() } -> std::convertible_to<T>; })
+        if constexpr (requires {
+                          { e.Clone() } -> std::convertible_to<T>;
+                      })
             out.push_back(e.Clone());
         else
             out.push_back(e);
@@ -53,7 +55,8 @@ T Pop(std::vector<T>& list) {
 
 template <class T>
 void Resize(std::vector<T>& list, int newSize, const T& defaultValue) {
-    if (newSize < 0) throw std::out_of_range("Resize: the new size " + std::to_string(newSize) + " is negative");
+    if (newSize < 0)
+        throw std::out_of_range("Resize: the new size " + std::to_string(newSize) + " is negative");
     const auto n = static_cast<std::size_t>(newSize);
     if (n < list.size()) {
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(n), list.end());

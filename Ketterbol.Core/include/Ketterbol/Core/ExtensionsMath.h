@@ -14,11 +14,15 @@ Engine::Vector3 GetRandomPointInside(const Engine::Bounds& bounds);
 
 namespace ExtensionsColor {
 // r + g + b + a, the plain sum of the channels.
-constexpr float Magnitude(const Engine::Color& color) { return color.r + color.g + color.b + color.a; }
+constexpr float Magnitude(const Engine::Color& color) {
+    return color.r + color.g + color.b + color.a;
+}
 }  // namespace ExtensionsColor
 
 namespace ExtensionsVector2 {
-constexpr Engine::Vector2 MultipliedBy(Engine::Vector2 a, Engine::Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+constexpr Engine::Vector2 MultipliedBy(Engine::Vector2 a, Engine::Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 // Counter-clockwise.
 Engine::Vector2 Rotate(Engine::Vector2 v, float degrees);
 Engine::Vector2 RotateRadians(Engine::Vector2 v, float radians);

@@ -55,7 +55,7 @@ void SetScaleXY(Transform& t, float x, float y);
 void SetScaleXZ(Transform& t, float x, float z);
 void SetScaleYZ(Transform& t, float y, float z);
 void SetScale(Transform& t, float x, float y, float z);
-void SetScaleXY(Transform& t, float xy);  // (xy, xy, z kept)
+void SetScaleXY(Transform& t, float xy);   // (xy, xy, z kept)
 void SetScale(Transform& t, float scale);  // (scale, scale, scale)
 // Local scale multiplied on the named axes.
 void ScaleByX(Transform& t, float x);
@@ -95,7 +95,8 @@ void Sort(Transform& t, KeyFn sortFunction) {
     std::vector<std::pair<Key, Transform*>> keyed;
     keyed.reserve(children.size());
     for (Transform* c : children) keyed.emplace_back(sortFunction(*c), c);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < keyed.size(); ++i) keyed[i].second->SetSiblingIndex(static_cast<int>(i));
 }
 // By name, in byte order.

@@ -15,7 +15,8 @@ public:
     static constexpr std::string_view kQualifiedName = "Ketterbol.Core.GameObjectAutoDestruct";
 
     // delay in seconds; ignoreTimeScale waits in real time; deactivateOnly deactivates instead of destroying.
-    explicit GameObjectAutoDestruct(float delay = 0, bool ignoreTimeScale = false, bool deactivateOnly = false)
+    explicit GameObjectAutoDestruct(float delay = 0, bool ignoreTimeScale = false,
+                                    bool deactivateOnly = false)
         : _delay(delay), _ignoreTimeScale(ignoreTimeScale), _deactivateOnly(deactivateOnly) {}
 
     float Delay() const { return _delay; }

@@ -46,7 +46,7 @@ public:
         Headed(Engine::LogLevel::Warning, header, message, headerColor);
     }
     static void LogError(std::string_view header, std::string_view message,
-                    std::optional<Engine::Color> headerColor = std::nullopt) {
+                         std::optional<Engine::Color> headerColor = std::nullopt) {
         Headed(Engine::LogLevel::Error, header, message, headerColor);
     }
 
@@ -55,7 +55,8 @@ public:
         Headed(Engine::LogLevel::Info, T::kQualifiedName, message, headerColor);
     }
     template <class T>
-    static void LogWarning(std::string_view message, std::optional<Engine::Color> headerColor = std::nullopt) {
+    static void LogWarning(std::string_view message,
+                           std::optional<Engine::Color> headerColor = std::nullopt) {
         Headed(Engine::LogLevel::Warning, T::kQualifiedName, message, headerColor);
     }
     template <class T>

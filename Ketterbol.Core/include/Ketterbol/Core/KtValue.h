@@ -15,16 +15,20 @@
 namespace Ketterbol::Core {
 
 template <class T>
-concept KtValueElement =
-    std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, float> || std::is_same_v<T, double>;
+concept KtValueElement = std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+    std::is_same_v<T, double>;
 
 namespace Detail {
 template <class T>
 constexpr std::string_view KtValueName() {
-    if constexpr (std::is_same_v<T, bool>) return "Ketterbol.Core.KtValue<bool>";
-    else if constexpr (std::is_same_v<T, int32_t>) return "Ketterbol.Core.KtValue<int>";
-    else if constexpr (std::is_same_v<T, float>) return "Ketterbol.Core.KtValue<float>";
-    else return "Ketterbol.Core.KtValue<double>";
+    if constexpr (std::is_same_v<T, bool>)
+        return "Ketterbol.Core.KtValue<bool>";
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return "Ketterbol.Core.KtValue<int>";
+    else if constexpr (std::is_same_v<T, float>)
+        return "Ketterbol.Core.KtValue<float>";
+    else
+        return "Ketterbol.Core.KtValue<double>";
 }
 }  // namespace Detail
 

@@ -39,14 +39,17 @@ std::string LabelText(L label) {
 }
 
 template <class TLabel>
-    requires std::is_enum_v<TLabel>
+requires std::is_enum_v<TLabel>
 class StateMachine {
 public:
     using Action = std::function<void()>;
 
     struct State {
         State(TLabel label, Action onStart, Action onUpdate, Action onStop)
-            : Label(label), OnStart(std::move(onStart)), OnStop(std::move(onStop)), OnUpdate(std::move(onUpdate)) {}
+            : Label(label),
+              OnStart(std::move(onStart)),
+              OnStop(std::move(onStop)),
+              OnUpdate(std::move(onUpdate)) {}
         TLabel Label;
         Action OnStart;
         Action OnStop;
@@ -64,7 +67,8 @@ public:
     void AddState(TLabel label, IStateMachine& state) {
         state.Init();
         IStateMachine* s = &state;
-        Put(label, [s] { s->OnStart(); }, [s] { s->OnUpdate(); }, [s] { s->OnStop(); });
+        Put(
+            label, [s] { s->OnStart(); }, [s] { s->OnUpdate(); }, [s] { s->OnStop(); });
     }
     void AddState(TLabel label, Action onStart, Action onUpdate, Action onStop) {
         Put(label, std::move(onStart), std::move(onUpdate), std::move(onStop));
@@ -74,7 +78,9 @@ public:
     template <class TSub>
     void AddState(TLabel label, StateMachine<TSub>& subMachine, TSub startLabel) {
         StateMachine<TSub>* sub = &subMachine;
-        Put(label, [sub, startLabel] { sub->SetCurrentState(startLabel); }, [sub] { sub->Update(); }, nullptr);
+        Put(
+            label, [sub, startLabel] { sub->SetCurrentState(startLabel); }, [sub] { sub->Update(); },
+            nullptr);
     }
 
     bool HasCurrentState() const { return current_ != nullptr; }
@@ -94,12 +100,13 @@ public:
 
 private:
     void Put(TLabel label, Action onStart, Action onUpdate, Action onStop) {
-        states_.insert_or_assign(label, std::make_shared<State>(label, std::move(onStart), std::move(onUpdate),
-                                                                std::move(onStop)));
+        states_.insert_or_assign(label, std::make_shared<State>(label, std::move(onStart),
+                                                                std::move(onUpdate), std::move(onStop)));
     }
 
     const State& Current() const {
-        if (!current_) throw std::logic_error("StateMachine: there is no current state before the first change");
+        if (!current_)
+            throw std::logic_error("StateMachine: there is no current state before the first change");
         return *current_;
     }
 

@@ -66,7 +66,9 @@ struct IsOrderedMap<OrderedMap<T>> : std::true_type {};
 }  // namespace Detail
 
 template <class E>
-concept MemberRecord = requires(E& e, Detail::MemberCounter& c) { e.VisitMembers(c); };
+concept MemberRecord = requires(E& e, Detail::MemberCounter& c) {
+    e.VisitMembers(c);
+};
 
 template <class E>
 concept SelfFormatted = requires(BinaryWriter& w, BinaryReader& r, const E* e, std::shared_ptr<E>& p) {
@@ -297,7 +299,8 @@ void BinaryReader::Read(M& m) {
             map.Reserve(*count);
             for (std::size_t i = 0; i < *count; ++i) {
                 std::optional<std::string> key = ReadString();
-                if (!key) throw SerializationError(SerializationErrorKind::NullKey, "a dictionary key is absent");
+                if (!key)
+                    throw SerializationError(SerializationErrorKind::NullKey, "a dictionary key is absent");
                 typename E::Entry::second_type value{};
                 Read(value);
                 if (!map.TryAdd(*key, std::move(value)))

@@ -10,10 +10,10 @@ namespace Ketterbol::Data {
 enum class SerializationErrorKind {
     EndOfData,           // the bytes end inside a value
     InvalidMemberCount,  // an object header above what the type knows (or a writer count of 250 or more)
-    InvalidCount,        // a list or dictionary count that is negative (other than -1) or beyond the bytes left
-    MalformedText,       // a text header that cannot be right
-    DuplicateKey,        // a dictionary key stored twice
-    NullKey,             // an absent dictionary key
+    InvalidCount,   // a list or dictionary count that is negative (other than -1) or beyond the bytes left
+    MalformedText,  // a text header that cannot be right
+    DuplicateKey,   // a dictionary key stored twice
+    NullKey,        // an absent dictionary key
 };
 
 class SerializationError : public std::runtime_error {

@@ -53,7 +53,8 @@ private:
     // Fills verts_ with the ring's steps; false when the ring has no length.
     bool BuildRounded(const Engine::Rect& rect, Engine::Color32 color);
     bool BuildSquare(const Engine::Rect& rect, Engine::Color32 color);
-    void AddStep(Engine::Vector3 inner, Engine::Vector3 outer, Engine::Vector3 centre, float u, Engine::Color32 color);
+    void AddStep(Engine::Vector3 inner, Engine::Vector3 outer, Engine::Vector3 centre, float u,
+                 Engine::Color32 color);
 
     std::shared_ptr<Engine::Texture2D> texture_;
     float width_ = 10.0f;

@@ -39,7 +39,8 @@ public:
     };
     // The anchors for safe area `r` on a screen of `width` x `height` pixels, or false when the screen
     // is empty or an anchor would be negative or NaN (the anchors are then left as they are).
-    static bool ComputeAnchors(Engine::Rect r, int width, int height, bool conformX, bool conformY, Anchors& out);
+    static bool ComputeAnchors(Engine::Rect r, int width, int height, bool conformX, bool conformY,
+                               Anchors& out);
 
 protected:
     void Awake() override;

@@ -40,7 +40,8 @@ public:
 
 private:
     static void InitForRequest();
-    static void Waveform(std::span<const int64_t> pattern, std::span<int>* amplitudes, int repeat, bool cancel);
+    static void Waveform(std::span<const int64_t> pattern, std::span<int>* amplitudes, int repeat,
+                         bool cancel);
 
     static constexpr int64_t lightDuration_ = 20;
     static constexpr int64_t mediumDuration_ = 40;
@@ -49,15 +50,22 @@ private:
     static constexpr int mediumAmplitude_ = 120;
     static constexpr int heavyAmplitude_ = 255;
 
-    static constexpr std::array<int64_t, 4> successPattern_{0, lightDuration_, lightDuration_, heavyDuration_};
+    static constexpr std::array<int64_t, 4> successPattern_{0, lightDuration_, lightDuration_,
+                                                            heavyDuration_};
     static constexpr std::array<int, 4> successPatternAmplitude_{0, lightAmplitude_, 0, heavyAmplitude_};
-    static constexpr std::array<int64_t, 4> warningPattern_{0, heavyDuration_, lightDuration_, mediumDuration_};
+    static constexpr std::array<int64_t, 4> warningPattern_{0, heavyDuration_, lightDuration_,
+                                                            mediumDuration_};
     static constexpr std::array<int, 4> warningPatternAmplitude_{0, heavyAmplitude_, 0, mediumAmplitude_};
-    static constexpr std::array<int64_t, 8> failurePattern_{0, mediumDuration_, lightDuration_, mediumDuration_,
-                                                             lightDuration_, heavyDuration_, lightDuration_,
-                                                             lightDuration_};
+    static constexpr std::array<int64_t, 8> failurePattern_{0,
+                                                            mediumDuration_,
+                                                            lightDuration_,
+                                                            mediumDuration_,
+                                                            lightDuration_,
+                                                            heavyDuration_,
+                                                            lightDuration_,
+                                                            lightDuration_};
     static constexpr std::array<int, 8> failurePatternAmplitude_{0, mediumAmplitude_, 0, mediumAmplitude_,
-                                                                  0, heavyAmplitude_, 0, lightAmplitude_};
+                                                                 0, heavyAmplitude_,  0, lightAmplitude_};
 };
 
 }  // namespace Ketterbol::Haptic

@@ -21,10 +21,10 @@ public:
     virtual void PostGroundingUpdate(float deltaTime) = 0;
     virtual void AfterCharacterUpdate(float deltaTime) = 0;
     virtual bool IsColliderValidForCollisions(Engine::Collider& coll) = 0;
-    virtual void OnGroundHit(Engine::Collider& hitCollider, Engine::Vector3 hitNormal, Engine::Vector3 hitPoint,
-                             HitStabilityReport& hitStabilityReport) = 0;
-    virtual void OnMovementHit(Engine::Collider& hitCollider, Engine::Vector3 hitNormal, Engine::Vector3 hitPoint,
-                               HitStabilityReport& hitStabilityReport) = 0;
+    virtual void OnGroundHit(Engine::Collider& hitCollider, Engine::Vector3 hitNormal,
+                             Engine::Vector3 hitPoint, HitStabilityReport& hitStabilityReport) = 0;
+    virtual void OnMovementHit(Engine::Collider& hitCollider, Engine::Vector3 hitNormal,
+                               Engine::Vector3 hitPoint, HitStabilityReport& hitStabilityReport) = 0;
     virtual void ProcessHitStabilityReport(Engine::Collider& hitCollider, Engine::Vector3 hitNormal,
                                            Engine::Vector3 hitPoint, Engine::Vector3 atCharacterPosition,
                                            Engine::Quaternion atCharacterRotation,
@@ -36,7 +36,8 @@ public:
 class IKccMover {
 public:
     virtual ~IKccMover() = default;
-    virtual void UpdateMovement(Engine::Vector3& goalPosition, Engine::Quaternion& goalRotation, float deltaTime) = 0;
+    virtual void UpdateMovement(Engine::Vector3& goalPosition, Engine::Quaternion& goalRotation,
+                                float deltaTime) = 0;
 };
 
 }  // namespace Ketterbol::Kcc

@@ -114,7 +114,8 @@ public:
     // interpolation start too, so the shown pose jumps instead of sliding.
     void SetPosition(Engine::Vector3 position, bool bypassInterpolation = true);
     void SetRotation(Engine::Quaternion rotation, bool bypassInterpolation = true);
-    void SetPositionAndRotation(Engine::Vector3 position, Engine::Quaternion rotation, bool bypassInterpolation = true);
+    void SetPositionAndRotation(Engine::Vector3 position, Engine::Quaternion rotation,
+                                bool bypassInterpolation = true);
     // Carried out by the next step.
     void MoveCharacter(Engine::Vector3 toPosition);
     void RotateCharacter(Engine::Quaternion toRotation);
@@ -136,7 +137,8 @@ public:
     // ---- shared helpers
     bool IsStableOnNormal(Engine::Vector3 normal) const;
     Engine::Vector3 GetObstructionNormal(Engine::Vector3 hitNormal, bool stableOnHit) const;
-    Engine::Vector3 GetDirectionTangentToSurface(Engine::Vector3 direction, Engine::Vector3 surfaceNormal) const;
+    Engine::Vector3 GetDirectionTangentToSurface(Engine::Vector3 direction,
+                                                 Engine::Vector3 surfaceNormal) const;
     Engine::Vector3 GetVelocityFromMovement(Engine::Vector3 movement, float deltaTime) const;
     Engine::Vector3 GetVelocityForMovePosition(Engine::Vector3 fromPosition, Engine::Vector3 toPosition,
                                                float deltaTime) const {
@@ -158,34 +160,41 @@ public:
 
     // ---- the swept move and hit analysis
     bool InternalCharacterMove(Engine::Vector3& transientVelocity, float deltaTime);
-    void EvaluateHitStability(Engine::Collider& hitCollider, Engine::Vector3 hitNormal, Engine::Vector3 hitPoint,
-                              Engine::Vector3 atCharacterPosition, Engine::Quaternion atCharacterRotation,
-                              Engine::Vector3 withCharacterVelocity, HitStabilityReport& stabilityReport);
-    void DetectSteps(Engine::Vector3 characterPosition, Engine::Quaternion characterRotation, Engine::Vector3 hitPoint,
-                     Engine::Vector3 innerHitDirection, HitStabilityReport& stabilityReport);
-    bool CheckStepValidity(int nbStepHits, Engine::Vector3 characterPosition, Engine::Quaternion characterRotation,
-                           Engine::Vector3 innerHitDirection, Engine::Vector3 stepCheckStartPos,
-                           Engine::Collider*& hitCollider);
+    void EvaluateHitStability(Engine::Collider& hitCollider, Engine::Vector3 hitNormal,
+                              Engine::Vector3 hitPoint, Engine::Vector3 atCharacterPosition,
+                              Engine::Quaternion atCharacterRotation, Engine::Vector3 withCharacterVelocity,
+                              HitStabilityReport& stabilityReport);
+    void DetectSteps(Engine::Vector3 characterPosition, Engine::Quaternion characterRotation,
+                     Engine::Vector3 hitPoint, Engine::Vector3 innerHitDirection,
+                     HitStabilityReport& stabilityReport);
+    bool CheckStepValidity(int nbStepHits, Engine::Vector3 characterPosition,
+                           Engine::Quaternion characterRotation, Engine::Vector3 innerHitDirection,
+                           Engine::Vector3 stepCheckStartPos, Engine::Collider*& hitCollider);
     void InternalHandleVelocityProjection(bool stableOnHit, Engine::Vector3 hitNormal,
-                                          Engine::Vector3 obstructionNormal, Engine::Vector3 originalDirection,
-                                          MovementSweepState& sweepState, bool previousHitIsStable,
-                                          Engine::Vector3 previousVelocity, Engine::Vector3 previousObstructionNormal,
-                                          Engine::Vector3& transientVelocity, float& remainingMovementMagnitude,
+                                          Engine::Vector3 obstructionNormal,
+                                          Engine::Vector3 originalDirection, MovementSweepState& sweepState,
+                                          bool previousHitIsStable, Engine::Vector3 previousVelocity,
+                                          Engine::Vector3 previousObstructionNormal,
+                                          Engine::Vector3& transientVelocity,
+                                          float& remainingMovementMagnitude,
                                           Engine::Vector3& remainingMovementDirection);
     virtual void HandleVelocityProjection(Engine::Vector3& velocity, Engine::Vector3 obstructionNormal,
                                           bool stableOnHit);
     void EvaluateCrease(Engine::Vector3 currentCharacterVelocity, Engine::Vector3 previousCharacterVelocity,
-                        Engine::Vector3 currentHitNormal, Engine::Vector3 previousHitNormal, bool currentHitIsStable,
-                        bool previousHitIsStable, bool characterIsStable, bool& isValidCrease,
-                        Engine::Vector3& creaseDirection) const;
+                        Engine::Vector3 currentHitNormal, Engine::Vector3 previousHitNormal,
+                        bool currentHitIsStable, bool previousHitIsStable, bool characterIsStable,
+                        bool& isValidCrease, Engine::Vector3& creaseDirection) const;
     static void RestrictVectorToPlane(Engine::Vector3& vector, Engine::Vector3 toPlane);
 
     // ---- phase 2 and rigid bodies
     void ProcessVelocityForRigidbodyHits(Engine::Vector3& processedVelocity, float deltaTime);
-    void StoreRigidbodyHit(Engine::Rigidbody& hitRigidbody, Engine::Vector3 hitVelocity, Engine::Vector3 hitPoint,
-                           Engine::Vector3 obstructionNormal, const HitStabilityReport& hitStabilityReport);
-    static void ComputeCollisionResolutionForHitBody(Engine::Vector3 hitNormal, Engine::Vector3 characterVelocity,
-                                                     Engine::Vector3 bodyVelocity, float characterToBodyMassRatio,
+    void StoreRigidbodyHit(Engine::Rigidbody& hitRigidbody, Engine::Vector3 hitVelocity,
+                           Engine::Vector3 hitPoint, Engine::Vector3 obstructionNormal,
+                           const HitStabilityReport& hitStabilityReport);
+    static void ComputeCollisionResolutionForHitBody(Engine::Vector3 hitNormal,
+                                                     Engine::Vector3 characterVelocity,
+                                                     Engine::Vector3 bodyVelocity,
+                                                     float characterToBodyMassRatio,
                                                      Engine::Vector3& velocityChangeOnCharacter,
                                                      Engine::Vector3& velocityChangeOnBody);
     virtual void HandleSimulatedRigidbodyInteraction(Engine::Vector3& processedVelocity,
@@ -198,22 +207,23 @@ public:
     int CharacterCollisionsOverlap(Engine::Vector3 position, Engine::Quaternion rotation,
                                    std::span<Engine::Collider*> overlappedColliders, float inflate = 0,
                                    bool acceptOnlyStableGroundLayer = false);
-    int CharacterCollisionsSweep(Engine::Vector3 position, Engine::Quaternion rotation, Engine::Vector3 direction,
-                                 float distance, Engine::RaycastHit& closestHit, std::span<Engine::RaycastHit> hits, float inflate = 0,
+    int CharacterCollisionsSweep(Engine::Vector3 position, Engine::Quaternion rotation,
+                                 Engine::Vector3 direction, float distance, Engine::RaycastHit& closestHit,
+                                 std::span<Engine::RaycastHit> hits, float inflate = 0,
                                  bool acceptOnlyStableGroundLayer = false);
-    bool CharacterGroundSweep(Engine::Vector3 position, Engine::Quaternion rotation, Engine::Vector3 direction,
-                              float distance, Engine::RaycastHit& closestHit);
+    bool CharacterGroundSweep(Engine::Vector3 position, Engine::Quaternion rotation,
+                              Engine::Vector3 direction, float distance, Engine::RaycastHit& closestHit);
     int CharacterCollisionsRaycast(Engine::Vector3 position, Engine::Vector3 direction, float distance,
                                    Engine::RaycastHit& closestHit, std::span<Engine::RaycastHit> hits,
                                    bool acceptOnlyStableGroundLayer = false);
-    // General capsule queries for callers outside the motor: the caller's layers and trigger handling; only the
-    // motor's own capsule is removed (and, for the sweep, hits at distance 0 or less).
+    // General capsule queries for callers outside the motor: the caller's layers and trigger handling; only
+    // the motor's own capsule is removed (and, for the sweep, hits at distance 0 or less).
     int CharacterOverlap(Engine::Vector3 position, Engine::Quaternion rotation,
-                         std::span<Engine::Collider*> overlappedColliders, uint32_t layers, Engine::QueryTriggerInteraction triggers,
-                         float inflate = 0);
+                         std::span<Engine::Collider*> overlappedColliders, uint32_t layers,
+                         Engine::QueryTriggerInteraction triggers, float inflate = 0);
     int CharacterSweep(Engine::Vector3 position, Engine::Quaternion rotation, Engine::Vector3 direction,
-                       float distance, Engine::RaycastHit& closestHit, std::span<Engine::RaycastHit> hits, uint32_t layers,
-                       Engine::QueryTriggerInteraction triggers, float inflate = 0);
+                       float distance, Engine::RaycastHit& closestHit, std::span<Engine::RaycastHit> hits,
+                       uint32_t layers, Engine::QueryTriggerInteraction triggers, float inflate = 0);
 
     // The world the motor queries; the engine's physics unless replaced (tests, benchmarks).
     void SetPhysics(IKccPhysics& physics) { physics_ = &physics; }

@@ -1,6 +1,6 @@
 #pragma once
-// A moving platform on a kinematic rigid body, driven by an IKccMover. Each step it takes the driver's goal pose
-// and derives the linear and angular velocity that characters standing on it receive.
+// A moving platform on a kinematic rigid body, driven by an IKccMover. Each step it takes the driver's goal
+// pose and derives the linear and angular velocity that characters standing on it receive.
 #include <Engine/Core/Component.h>
 #include <Engine/Math/Quaternion.h>
 #include <Engine/Math/Vector3.h>
@@ -28,8 +28,8 @@ public:
     Engine::Quaternion RotationDeltaFromInterpolation;
 
     Engine::Vector3 Velocity() const { return velocity_; }
-    // The last step's rotation as Euler angles in radians per second, each angle in [-0.0057°, 359.994°]: rebuild
-    // the step's rotation as Quaternion::Euler(AngularVelocity() × Rad2Deg × dt).
+    // The last step's rotation as Euler angles in radians per second, each angle in [-0.0057°, 359.994°]:
+    // rebuild the step's rotation as Quaternion::Euler(AngularVelocity() × Rad2Deg × dt).
     Engine::Vector3 AngularVelocity() const { return angularVelocity_; }
     Engine::Vector3 InitialTickPosition() const { return initialTickPosition_; }
     Engine::Quaternion InitialTickRotation() const { return initialTickRotation_; }

@@ -23,21 +23,24 @@ class IKccPhysics {
 public:
     virtual ~IKccPhysics() = default;
 
-    // Every collider on the layers hit by the capsule moved along unit `direction` for `distance`: one hit per
-    // collider, nearest first; a collider already overlapped comes back at distance 0 or not at all.
+    // Every collider on the layers hit by the capsule moved along unit `direction` for `distance`: one hit
+    // per collider, nearest first; a collider already overlapped comes back at distance 0 or not at all.
     // Returns the count written (at most out.size()). A distance of 0 or less finds nothing.
-    virtual int CapsuleCast(const KccCapsule& capsule, Engine::Vector3 direction, float distance, uint32_t layers,
-                            Engine::QueryTriggerInteraction triggers, std::span<Engine::RaycastHit> out) = 0;
+    virtual int CapsuleCast(const KccCapsule& capsule, Engine::Vector3 direction, float distance,
+                            uint32_t layers, Engine::QueryTriggerInteraction triggers,
+                            std::span<Engine::RaycastHit> out) = 0;
     // Colliders whose geometry intersects the capsule (touching does not count), in a stable order.
-    virtual int CapsuleOverlap(const KccCapsule& capsule, uint32_t layers, Engine::QueryTriggerInteraction triggers,
+    virtual int CapsuleOverlap(const KccCapsule& capsule, uint32_t layers,
+                               Engine::QueryTriggerInteraction triggers,
                                std::span<Engine::Collider*> out) = 0;
     // Ray hits, one per collider, nearest first; a ray starting inside a solid does not report it.
     virtual int Raycast(Engine::Vector3 origin, Engine::Vector3 direction, float distance, uint32_t layers,
                         Engine::QueryTriggerInteraction triggers, std::span<Engine::RaycastHit> out) = 0;
-    // The minimum translation (unit direction, depth) that separates `a` at the given pose from `b` at its own
-    // pose. False when they do not overlap or the pair cannot be computed.
-    virtual bool ComputePenetration(Engine::Collider& a, Engine::Vector3 positionA, Engine::Quaternion rotationA,
-                                    Engine::Collider& b, Engine::Vector3& direction, float& distance) = 0;
+    // The minimum translation (unit direction, depth) that separates `a` at the given pose from `b` at its
+    // own pose. False when they do not overlap or the pair cannot be computed.
+    virtual bool ComputePenetration(Engine::Collider& a, Engine::Vector3 positionA,
+                                    Engine::Quaternion rotationA, Engine::Collider& b,
+                                    Engine::Vector3& direction, float& distance) = 0;
     // Whether the layer matrix lets layers a and b collide.
     virtual bool LayersCollide(int a, int b) = 0;
 };

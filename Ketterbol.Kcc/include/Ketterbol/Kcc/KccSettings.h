@@ -5,8 +5,8 @@
 namespace Ketterbol::Kcc {
 
 struct KccSettings {
-    bool AutoSimulation = true;  // a tick runs in each physics step
-    bool Interpolate = true;     // shown poses are interpolated between ticks
+    bool AutoSimulation = true;               // a tick runs in each physics step
+    bool Interpolate = true;                  // shown poses are interpolated between ticks
     int32_t MotorsListInitialCapacity = 100;  // kept; the lists are not sized from them
     int32_t MoversListInitialCapacity = 100;
 };

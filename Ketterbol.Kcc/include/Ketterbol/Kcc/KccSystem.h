@@ -3,8 +3,8 @@
 // platforms compute their goal and velocity, motors run phase 1, platforms are placed, motors run phase 2 and
 // the results go to the transforms. In the late frame it interpolates the shown poses between ticks.
 //
-// It lives on a hidden persistent object it creates itself when the first motor or platform is enabled, and runs
-// at execution order -100, before every other behaviour.
+// It lives on a hidden persistent object it creates itself when the first motor or platform is enabled, and
+// runs at execution order -100, before every other behaviour.
 #include <memory>
 #include <vector>
 
@@ -24,8 +24,9 @@ public:
     // Null until the system exists.
     static KccSettings* Settings() { return settings_.get(); }
 
-    // Registration appends without a duplicate check; unregistration removes the first occurrence. Removals made
-    // during a tick take effect when it ends, so a callback that disables a motor does not upset the loop.
+    // Registration appends without a duplicate check; unregistration removes the first occurrence. Removals
+    // made during a tick take effect when it ends, so a callback that disables a motor does not upset the
+    // loop.
     static void RegisterCharacterMotor(KccMotor& motor);
     static void UnregisterCharacterMotor(KccMotor& motor);
     static void RegisterPhysicsMover(KccMover& mover);

@@ -18,7 +18,12 @@ enum class RigidbodyInteractionType : int32_t { None = 0, Kinematic = 1, Simulat
 // Whether and how the motor climbs steps.
 enum class StepHandlingMethod : int32_t { None = 0, Standard = 1, Extra = 2 };
 // State of velocity projection within one swept move.
-enum class MovementSweepState : int32_t { Initial = 0, AfterFirstHit = 1, FoundBlockingCrease = 2, FoundBlockingCorner = 3 };
+enum class MovementSweepState : int32_t {
+    Initial = 0,
+    AfterFirstHit = 1,
+    FoundBlockingCrease = 2,
+    FoundBlockingCorner = 3
+};
 
 // The grounding of the previous step: the common fields, without the collider and point.
 struct CharacterTransientGroundingReport {

@@ -1,6 +1,7 @@
 #pragma once
 // Base of settings assets loaded once by type, from the resource
-// "ScriptableObjectSingleton/" + T::kQualifiedName (for example "ScriptableObjectSingleton/Game.FactoryConfig").
+// "ScriptableObjectSingleton/" + T::kQualifiedName (for example
+// "ScriptableObjectSingleton/Game.FactoryConfig").
 //
 // T is loadable by Engine::Resources (nlohmann from_json leaving absent fields at their defaults) and
 // declares kShortName and kQualifiedName. A missing asset gives null and is looked up again on the next

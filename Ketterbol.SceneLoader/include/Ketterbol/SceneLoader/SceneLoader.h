@@ -56,7 +56,8 @@ public:
 
 private:
     void Begin(std::shared_ptr<Engine::SceneLoadOperation> operation);
-    Engine::Task<> Change(std::shared_ptr<Engine::SceneLoadOperation> operation, Engine::CancellationToken token);
+    Engine::Task<> Change(std::shared_ptr<Engine::SceneLoadOperation> operation,
+                          Engine::CancellationToken token);
     // Activation and the asset unload; false when the scene could not be loaded.
     Engine::Task<bool> LoadHeldScene(std::shared_ptr<Engine::SceneLoadOperation> operation,
                                      Engine::CancellationToken token);

@@ -20,7 +20,9 @@ public:
     const Engine::Template* Prefab() const { return Engine::TemplateRegistry::Find(prefab_); }
     const std::string& PrefabName() const { return prefab_; }
 
-    friend void from_json(const nlohmann::json& j, SceneLoaderSos& s) { s.prefab_ = j.value("_prefab", s.prefab_); }
+    friend void from_json(const nlohmann::json& j, SceneLoaderSos& s) {
+        s.prefab_ = j.value("_prefab", s.prefab_);
+    }
 
 private:
     std::string prefab_;

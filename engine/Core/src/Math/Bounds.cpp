@@ -2,8 +2,7 @@
 
 namespace Engine {
 
-bool Bounds::IntersectRay(const Ray& ray, float& distance) const
-{
+bool Bounds::IntersectRay(const Ray& ray, float& distance) const {
     Vector3 origin = ray.Origin();
     Vector3 dir = ray.Direction();
     Vector3 lo = Min();
@@ -38,4 +37,4 @@ bool Bounds::IntersectRay(const Ray& ray, float& distance) const
     return true;
 }
 
-} // namespace Engine
+}  // namespace Engine

@@ -5,20 +5,17 @@
 
 namespace Engine {
 
-Color Color::Linear() const
-{
+Color Color::Linear() const {
     return {Mathf::GammaToLinearSpace(r), Mathf::GammaToLinearSpace(g), Mathf::GammaToLinearSpace(b), a};
 }
 
-Color Color::Gamma() const
-{
+Color Color::Gamma() const {
     return {Mathf::LinearToGammaSpace(r), Mathf::LinearToGammaSpace(g), Mathf::LinearToGammaSpace(b), a};
 }
 
 namespace {
 
-void RGBToHSVHelper(float offset, float dominant, float one, float two, float& h, float& s, float& v)
-{
+void RGBToHSVHelper(float offset, float dominant, float one, float two, float& h, float& s, float& v) {
     v = dominant;
     if (v == 0.0f) {
         s = 0.0f;
@@ -38,10 +35,9 @@ void RGBToHSVHelper(float offset, float dominant, float one, float two, float& h
     if (h < 0.0f) h += 1.0f;
 }
 
-} // namespace
+}  // namespace
 
-void Color::RGBToHSV(Color rgb, float& h, float& s, float& v)
-{
+void Color::RGBToHSV(Color rgb, float& h, float& s, float& v) {
     if (rgb.b > rgb.g && rgb.b > rgb.r)
         RGBToHSVHelper(4.0f, rgb.b, rgb.r, rgb.g, h, s, v);
     else if (rgb.g > rgb.r)
@@ -50,8 +46,7 @@ void Color::RGBToHSV(Color rgb, float& h, float& s, float& v)
         RGBToHSVHelper(0.0f, rgb.r, rgb.g, rgb.b, h, s, v);
 }
 
-Color Color::HSVToRGB(float h, float s, float v, bool hdr)
-{
+Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
     Color out = White();
     if (s == 0.0f) {
         out.r = out.g = out.b = v;
@@ -69,15 +64,48 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr)
     float q = v * (1.0f - s * t);
     float u = v * (1.0f - s * (1.0f - t));
     switch (sector) {
-    case 0: out.r = v; out.g = u; out.b = p; break;
-    case 1: out.r = q; out.g = v; out.b = p; break;
-    case 2: out.r = p; out.g = v; out.b = u; break;
-    case 3: out.r = p; out.g = q; out.b = v; break;
-    case 4: out.r = u; out.g = p; out.b = v; break;
-    case 5: out.r = v; out.g = p; out.b = q; break;
-    case 6: out.r = v; out.g = u; out.b = p; break;  // h == 1 wraps to red
-    case -1: out.r = v; out.g = p; out.b = q; break; // slightly negative hue
-    default: break;
+        case 0:
+            out.r = v;
+            out.g = u;
+            out.b = p;
+            break;
+        case 1:
+            out.r = q;
+            out.g = v;
+            out.b = p;
+            break;
+        case 2:
+            out.r = p;
+            out.g = v;
+            out.b = u;
+            break;
+        case 3:
+            out.r = p;
+            out.g = q;
+            out.b = v;
+            break;
+        case 4:
+            out.r = u;
+            out.g = p;
+            out.b = v;
+            break;
+        case 5:
+            out.r = v;
+            out.g = p;
+            out.b = q;
+            break;
+        case 6:
+            out.r = v;
+            out.g = u;
+            out.b = p;
+            break;  // h == 1 wraps to red
+        case -1:
+            out.r = v;
+            out.g = p;
+            out.b = q;
+            break;  // slightly negative hue
+        default:
+            break;
     }
     if (!hdr) {
         out.r = Mathf::Clamp01(out.r);
@@ -87,8 +115,7 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr)
     return out;
 }
 
-Color32 Color32::LerpUnclamped(Color32 x, Color32 y, float t)
-{
+Color32 Color32::LerpUnclamped(Color32 x, Color32 y, float t) {
     auto channel = [t](std::uint8_t from, std::uint8_t to) {
         float v = static_cast<float>(from) + static_cast<float>(to - from) * t;
         return static_cast<std::uint8_t>(Mathf::Clamp(v, 0.0f, 255.0f));
@@ -102,14 +129,12 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-void AppendHex(std::string& out, std::uint8_t value)
-{
+void AppendHex(std::string& out, std::uint8_t value) {
     out.push_back(kHex[value >> 4]);
     out.push_back(kHex[value & 0x0F]);
 }
 
-int HexValue(char c)
-{
+int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -122,18 +147,17 @@ struct NamedColor {
 };
 
 constexpr std::array<NamedColor, 22> kNamed{{
-    {"red", {255, 0, 0, 255}},        {"cyan", {0, 255, 255, 255}},      {"blue", {0, 0, 255, 255}},
-    {"darkblue", {0, 0, 160, 255}},   {"lightblue", {173, 216, 230, 255}}, {"purple", {128, 0, 128, 255}},
-    {"yellow", {255, 255, 0, 255}},   {"lime", {0, 255, 0, 255}},        {"fuchsia", {255, 0, 255, 255}},
-    {"white", {255, 255, 255, 255}},  {"silver", {192, 192, 192, 255}},  {"grey", {128, 128, 128, 255}},
-    {"black", {0, 0, 0, 255}},        {"orange", {255, 165, 0, 255}},    {"brown", {165, 42, 42, 255}},
-    {"maroon", {128, 0, 0, 255}},     {"green", {0, 128, 0, 255}},       {"olive", {128, 128, 0, 255}},
-    {"navy", {0, 0, 128, 255}},       {"teal", {0, 128, 128, 255}},      {"aqua", {0, 255, 255, 255}},
+    {"red", {255, 0, 0, 255}},       {"cyan", {0, 255, 255, 255}},        {"blue", {0, 0, 255, 255}},
+    {"darkblue", {0, 0, 160, 255}},  {"lightblue", {173, 216, 230, 255}}, {"purple", {128, 0, 128, 255}},
+    {"yellow", {255, 255, 0, 255}},  {"lime", {0, 255, 0, 255}},          {"fuchsia", {255, 0, 255, 255}},
+    {"white", {255, 255, 255, 255}}, {"silver", {192, 192, 192, 255}},    {"grey", {128, 128, 128, 255}},
+    {"black", {0, 0, 0, 255}},       {"orange", {255, 165, 0, 255}},      {"brown", {165, 42, 42, 255}},
+    {"maroon", {128, 0, 0, 255}},    {"green", {0, 128, 0, 255}},         {"olive", {128, 128, 0, 255}},
+    {"navy", {0, 0, 128, 255}},      {"teal", {0, 128, 128, 255}},        {"aqua", {0, 255, 255, 255}},
     {"magenta", {255, 0, 255, 255}},
 }};
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
@@ -141,10 +165,9 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-std::string ToHtmlStringRGB(Color color)
-{
+std::string ToHtmlStringRGB(Color color) {
     Color32 c = color;
     std::string out;
     out.reserve(6);
@@ -154,15 +177,13 @@ std::string ToHtmlStringRGB(Color color)
     return out;
 }
 
-std::string ToHtmlStringRGBA(Color color)
-{
+std::string ToHtmlStringRGBA(Color color) {
     std::string out = ToHtmlStringRGB(color);
     AppendHex(out, Color32(color).a);
     return out;
 }
 
-bool TryParseHtmlString(std::string_view text, Color& color)
-{
+bool TryParseHtmlString(std::string_view text, Color& color) {
     if (text.empty()) return false;
     if (text.front() != '#') {
         for (const NamedColor& named : kNamed) {
@@ -194,6 +215,6 @@ bool TryParseHtmlString(std::string_view text, Color& color)
     return true;
 }
 
-} // namespace ColorUtility
+}  // namespace ColorUtility
 
-} // namespace Engine
+}  // namespace Engine

@@ -3,8 +3,7 @@
 namespace Engine::Mathf {
 
 float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
-                 float deltaTime)
-{
+                 float deltaTime) {
     smoothTime = Max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * deltaTime;
@@ -30,14 +29,12 @@ float SmoothDamp(float current, float target, float& currentVelocity, float smoo
 }
 
 float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
-                      float deltaTime)
-{
+                      float deltaTime) {
     target = current + DeltaAngle(current, target);
     return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 
-int NextPowerOfTwo(int value)
-{
+int NextPowerOfTwo(int value) {
     if (value <= 0) return 0;
     if (value > (1 << 30)) return 1 << 30;
     unsigned v = static_cast<unsigned>(value) - 1u;
@@ -49,25 +46,22 @@ int NextPowerOfTwo(int value)
     return static_cast<int>(v + 1u);
 }
 
-int ClosestPowerOfTwo(int value)
-{
+int ClosestPowerOfTwo(int value) {
     if (value <= 1) return value <= 0 ? 0 : 1;
     int next = NextPowerOfTwo(value);
     int prev = next >> 1;
-    if (next < value) return next; // saturated
+    if (next < value) return next;  // saturated
     return (value - prev < next - value) ? prev : next;
 }
 
-float GammaToLinearSpace(float value)
-{
+float GammaToLinearSpace(float value) {
     if (value <= 0.04045f) return value / 12.92f;
     return Pow((value + 0.055f) / 1.055f, 2.4f);
 }
 
-float LinearToGammaSpace(float value)
-{
+float LinearToGammaSpace(float value) {
     if (value <= 0.0031308f) return value * 12.92f;
     return 1.055f * Pow(value, 1.0f / 2.4f) - 0.055f;
 }
 
-} // namespace Engine::Mathf
+}  // namespace Engine::Mathf

@@ -4,8 +4,7 @@
 
 namespace Engine {
 
-Matrix4x4 Matrix4x4::Rotate(Quaternion q)
-{
+Matrix4x4 Matrix4x4::Rotate(Quaternion q) {
     Math::Rotation3x3 r = Math::Rotation3x3::FromQuaternion(q);
     Matrix4x4 out = Identity();
     for (int row = 0; row < 3; ++row)
@@ -13,8 +12,7 @@ Matrix4x4 Matrix4x4::Rotate(Quaternion q)
     return out;
 }
 
-Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale)
-{
+Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale) {
     Matrix4x4 out = Rotate(rotation);
     for (int row = 0; row < 3; ++row) {
         out(row, 0) *= scale.x;
@@ -27,8 +25,7 @@ Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale)
     return out;
 }
 
-Matrix4x4 Matrix4x4::Perspective(float fovDeg, float aspect, float zNear, float zFar)
-{
+Matrix4x4 Matrix4x4::Perspective(float fovDeg, float aspect, float zNear, float zFar) {
     float cotangent = 1.0f / Mathf::Tan(fovDeg * Mathf::Deg2Rad * 0.5f);
     float deltaZ = zNear - zFar;
     Matrix4x4 out;
@@ -40,8 +37,7 @@ Matrix4x4 Matrix4x4::Perspective(float fovDeg, float aspect, float zNear, float 
     return out;
 }
 
-Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
-{
+Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar) {
     Matrix4x4 out = Identity();
     out(0, 0) = 2.0f / (right - left);
     out(1, 1) = 2.0f / (top - bottom);
@@ -52,8 +48,7 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
     return out;
 }
 
-Matrix4x4 Matrix4x4::LookAt(Vector3 from, Vector3 to, Vector3 up)
-{
+Matrix4x4 Matrix4x4::LookAt(Vector3 from, Vector3 to, Vector3 up) {
     return TRS(from, Quaternion::LookRotation(to - from, up), Vector3::One());
 }
 
@@ -68,21 +63,20 @@ struct Minors {
     float det;
 
     explicit Minors(const float* a)
-        : s{a[0] * a[5] - a[4] * a[1], a[0] * a[9] - a[8] * a[1],  a[0] * a[13] - a[12] * a[1],
+        : s{a[0] * a[5] - a[4] * a[1], a[0] * a[9] - a[8] * a[1],   a[0] * a[13] - a[12] * a[1],
             a[4] * a[9] - a[8] * a[5], a[4] * a[13] - a[12] * a[5], a[8] * a[13] - a[12] * a[9]},
           c{a[2] * a[7] - a[6] * a[3],   a[2] * a[11] - a[10] * a[3], a[2] * a[15] - a[14] * a[3],
             a[6] * a[11] - a[10] * a[7], a[6] * a[15] - a[14] * a[7], a[10] * a[15] - a[14] * a[11]},
-          det(s[0] * c[5] - s[1] * c[4] + s[2] * c[3] + s[3] * c[2] - s[4] * c[1] + s[5] * c[0])
-    {
-    }
+          det(s[0] * c[5] - s[1] * c[4] + s[2] * c[3] + s[3] * c[2] - s[4] * c[1] + s[5] * c[0]) {}
 };
 
-} // namespace
+}  // namespace
 
-float Matrix4x4::Determinant() const { return Minors(m).det; }
+float Matrix4x4::Determinant() const {
+    return Minors(m).det;
+}
 
-Matrix4x4 Matrix4x4::Inverse(Matrix4x4 matrix)
-{
+Matrix4x4 Matrix4x4::Inverse(Matrix4x4 matrix) {
     const float* a = matrix.m;
     Minors n(a);
     if (n.det == 0.0f || !std::isfinite(n.det)) return Zero();
@@ -111,8 +105,7 @@ Matrix4x4 Matrix4x4::Inverse(Matrix4x4 matrix)
     return r;
 }
 
-Vector3 Matrix4x4::LossyScale() const
-{
+Vector3 Matrix4x4::LossyScale() const {
     Vector3 scale{Vector3{m[0], m[1], m[2]}.Magnitude(), Vector3{m[4], m[5], m[6]}.Magnitude(),
                   Vector3{m[8], m[9], m[10]}.Magnitude()};
     float det3 = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
@@ -121,8 +114,7 @@ Vector3 Matrix4x4::LossyScale() const
     return scale;
 }
 
-Quaternion Matrix4x4::Rotation() const
-{
+Quaternion Matrix4x4::Rotation() const {
     Vector3 s = LossyScale();
     Vector3 x{m[0], m[1], m[2]}, y{m[4], m[5], m[6]}, z{m[8], m[9], m[10]};
     // A zero column gives no direction: fall back to the unscaled column.
@@ -132,4 +124,4 @@ Quaternion Matrix4x4::Rotation() const
     return Math::Rotation3x3::FromColumns(x, y, z).ToQuaternion();
 }
 
-} // namespace Engine
+}  // namespace Engine

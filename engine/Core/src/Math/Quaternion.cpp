@@ -4,8 +4,7 @@
 
 namespace Engine {
 
-Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg)
-{
+Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
     // Ry * Rx * Rz expanded with half angles.
     float hx = xDeg * Mathf::Deg2Rad * 0.5f;
     float hy = yDeg * Mathf::Deg2Rad * 0.5f;
@@ -20,17 +19,15 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg)
 namespace {
 
 // Wraps into [0, 360); adding 0 turns -0 into +0.
-float MakePositive(float degrees)
-{
+float MakePositive(float degrees) {
     if (degrees < 0.0f) degrees += 360.0f;
     if (degrees >= 360.0f) degrees -= 360.0f;
     return degrees + 0.0f;
 }
 
-} // namespace
+}  // namespace
 
-Vector3 Quaternion::EulerAngles() const
-{
+Vector3 Quaternion::EulerAngles() const {
     Math::Rotation3x3 r = Math::Rotation3x3::FromQuaternion(Normalize(*this));
     float ex, ey, ez;
     // Within about 0.06 degrees of the poles only ey + ez (or ey - ez) is defined; z is put to 0 there.
@@ -50,11 +47,11 @@ Vector3 Quaternion::EulerAngles() const
         ey = Mathf::Atan2(-r.m[0][1], r.m[0][0]);
         ez = 0.0f;
     }
-    return {MakePositive(ex * Mathf::Rad2Deg), MakePositive(ey * Mathf::Rad2Deg), MakePositive(ez * Mathf::Rad2Deg)};
+    return {MakePositive(ex * Mathf::Rad2Deg), MakePositive(ey * Mathf::Rad2Deg),
+            MakePositive(ez * Mathf::Rad2Deg)};
 }
 
-Quaternion Quaternion::AngleAxis(float angleDeg, Vector3 axis)
-{
+Quaternion Quaternion::AngleAxis(float angleDeg, Vector3 axis) {
     float mag = axis.Magnitude();
     if (mag < Vector3::kEpsilon) return Identity();
     axis = axis / mag;
@@ -63,8 +60,7 @@ Quaternion Quaternion::AngleAxis(float angleDeg, Vector3 axis)
     return {axis.x * s, axis.y * s, axis.z * s, Mathf::Cos(half)};
 }
 
-void Quaternion::ToAngleAxis(float& angleDeg, Vector3& axis) const
-{
+void Quaternion::ToAngleAxis(float& angleDeg, Vector3& axis) const {
     Quaternion q = Normalize(*this);
     float w = Mathf::Clamp(q.w, -1.0f, 1.0f);
     angleDeg = 2.0f * Mathf::Acos(w) * Mathf::Rad2Deg;
@@ -75,16 +71,14 @@ void Quaternion::ToAngleAxis(float& angleDeg, Vector3& axis) const
         axis = {1.0f, 0.0f, 0.0f};
 }
 
-Quaternion Quaternion::FromToRotation(Vector3 fromDirection, Vector3 toDirection)
-{
+Quaternion Quaternion::FromToRotation(Vector3 fromDirection, Vector3 toDirection) {
     float fromMag = fromDirection.Magnitude();
     float toMag = toDirection.Magnitude();
     if (fromMag < Vector3::kEpsilon || toMag < Vector3::kEpsilon) return Identity();
     return Math::Rotation3x3::FromTo(fromDirection / fromMag, toDirection / toMag).ToQuaternion();
 }
 
-Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards)
-{
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards) {
     float mag = forward.Magnitude();
     if (mag < Vector3::kEpsilon) return Identity();
     Vector3 z = forward / mag;
@@ -96,21 +90,18 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards)
     return Math::Rotation3x3::FromColumns(x, y, z).ToQuaternion();
 }
 
-Quaternion Quaternion::Normalize(Quaternion q)
-{
+Quaternion Quaternion::Normalize(Quaternion q) {
     float mag = Mathf::Sqrt(Dot(q, q));
     if (mag < Mathf::Epsilon) return Identity();
     return {q.x / mag, q.y / mag, q.z / mag, q.w / mag};
 }
 
-float Quaternion::Angle(Quaternion a, Quaternion b)
-{
+float Quaternion::Angle(Quaternion a, Quaternion b) {
     float dot = Mathf::Min(Mathf::Abs(Dot(a, b)), 1.0f);
     return dot > 1.0f - kEpsilon ? 0.0f : Mathf::Acos(dot) * 2.0f * Mathf::Rad2Deg;
 }
 
-Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t)
-{
+Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     float cosHalf = Dot(a, b);
     if (cosHalf < 0.0f) {
         b = {-b.x, -b.y, -b.z, -b.w};
@@ -130,18 +121,17 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t)
     return Normalize({a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
 }
 
-Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t)
-{
+Quaternion Quaternion::LerpUnclamped(Quaternion a, Quaternion b, float t) {
     if (Dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
-    return Normalize({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
+    return Normalize(
+        {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
 }
 
-Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta)
-{
+Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) {
     float angle = Angle(from, to);
     // Land exactly on to once within reach, so a loop of steps arrives.
     if (angle == 0.0f || maxDegreesDelta >= angle) return to;
     return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
 }
 
-} // namespace Engine
+}  // namespace Engine

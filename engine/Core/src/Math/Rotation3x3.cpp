@@ -2,21 +2,25 @@
 
 namespace Engine::Math {
 
-Rotation3x3 Rotation3x3::FromQuaternion(Quaternion q)
-{
+Rotation3x3 Rotation3x3::FromQuaternion(Quaternion q) {
     float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
     float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
     float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
     float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
     Rotation3x3 r;
-    r.m[0][0] = 1.0f - (yy + zz); r.m[0][1] = xy - wz;          r.m[0][2] = xz + wy;
-    r.m[1][0] = xy + wz;          r.m[1][1] = 1.0f - (xx + zz); r.m[1][2] = yz - wx;
-    r.m[2][0] = xz - wy;          r.m[2][1] = yz + wx;          r.m[2][2] = 1.0f - (xx + yy);
+    r.m[0][0] = 1.0f - (yy + zz);
+    r.m[0][1] = xy - wz;
+    r.m[0][2] = xz + wy;
+    r.m[1][0] = xy + wz;
+    r.m[1][1] = 1.0f - (xx + zz);
+    r.m[1][2] = yz - wx;
+    r.m[2][0] = xz - wy;
+    r.m[2][1] = yz + wx;
+    r.m[2][2] = 1.0f - (xx + yy);
     return r;
 }
 
-Rotation3x3 Rotation3x3::FromTo(Vector3 from, Vector3 to)
-{
+Rotation3x3 Rotation3x3::FromTo(Vector3 from, Vector3 to) {
     // Moller-Hughes: direct formula, or two reflections when the directions are (anti)parallel.
     Rotation3x3 r;
     Vector3 v = Vector3::Cross(from, to);
@@ -46,14 +50,19 @@ Rotation3x3 Rotation3x3::FromTo(Vector3 from, Vector3 to)
     float hvxy = hvx * v.y;
     float hvxz = hvx * v.z;
     float hvyz = hvz * v.y;
-    r.m[0][0] = e + hvx * v.x;  r.m[0][1] = hvxy - v.z;        r.m[0][2] = hvxz + v.y;
-    r.m[1][0] = hvxy + v.z;     r.m[1][1] = e + h * v.y * v.y; r.m[1][2] = hvyz - v.x;
-    r.m[2][0] = hvxz - v.y;     r.m[2][1] = hvyz + v.x;        r.m[2][2] = e + hvz * v.z;
+    r.m[0][0] = e + hvx * v.x;
+    r.m[0][1] = hvxy - v.z;
+    r.m[0][2] = hvxz + v.y;
+    r.m[1][0] = hvxy + v.z;
+    r.m[1][1] = e + h * v.y * v.y;
+    r.m[1][2] = hvyz - v.x;
+    r.m[2][0] = hvxz - v.y;
+    r.m[2][1] = hvyz + v.x;
+    r.m[2][2] = e + hvz * v.z;
     return r;
 }
 
-Quaternion Rotation3x3::ToQuaternion() const
-{
+Quaternion Rotation3x3::ToQuaternion() const {
     Quaternion q;
     float trace = m[0][0] + m[1][1] + m[2][2];
     if (trace > 0.0f) {
@@ -84,4 +93,4 @@ Quaternion Rotation3x3::ToQuaternion() const
     return Quaternion::Normalize(q);
 }
 
-} // namespace Engine::Math
+}  // namespace Engine::Math

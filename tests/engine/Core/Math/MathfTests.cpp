@@ -5,8 +5,7 @@
 
 using namespace Engine;
 
-TEST(Mathf, ConstantsAreTheEnginesSinglePrecisionValues)
-{
+TEST(Mathf, ConstantsAreTheEnginesSinglePrecisionValues) {
     EXPECT_EQ(Mathf::PI, 3.14159274f);
     EXPECT_EQ(Mathf::Epsilon, std::numeric_limits<float>::denorm_min());
     EXPECT_GT(Mathf::Epsilon, 0.0f);
@@ -14,11 +13,13 @@ TEST(Mathf, ConstantsAreTheEnginesSinglePrecisionValues)
     EXPECT_FLOAT_EQ(Mathf::Rad2Deg * Mathf::PI, 180.0f);
 }
 
-TEST(Mathf, RoundingSendsHalvesToEven)
-{
-    struct Case { float in; int expected; };
-    const Case cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2},
-                          {-2.5f, -2}, {2.4999f, 2}, {2.5001f, 3}, {-2.6f, -3}};
+TEST(Mathf, RoundingSendsHalvesToEven) {
+    struct Case {
+        float in;
+        int expected;
+    };
+    const Case cases[] = {{0.5f, 0},   {1.5f, 2},   {2.5f, 2},    {3.5f, 4},    {-0.5f, 0},
+                          {-1.5f, -2}, {-2.5f, -2}, {2.4999f, 2}, {2.5001f, 3}, {-2.6f, -3}};
     for (const Case& c : cases) {
         EXPECT_EQ(Mathf::RoundToInt(c.in), c.expected) << c.in;
         EXPECT_EQ(Mathf::Round(c.in), static_cast<float>(c.expected)) << c.in;
@@ -28,9 +29,11 @@ TEST(Mathf, RoundingSendsHalvesToEven)
     EXPECT_EQ(Mathf::CeilToInt(1.0001f), 2);
 }
 
-TEST(Mathf, ApproximatelyUsesRelativeToleranceWithSubnormalFloor)
-{
-    struct Case { float a, b; bool expected; };
+TEST(Mathf, ApproximatelyUsesRelativeToleranceWithSubnormalFloor) {
+    struct Case {
+        float a, b;
+        bool expected;
+    };
     const Case cases[] = {
         {1.0f, 1.0f + 1e-7f, true},
         {1.0f, 1.00001f, false},
@@ -48,8 +51,7 @@ TEST(Mathf, ApproximatelyUsesRelativeToleranceWithSubnormalFloor)
     }
 }
 
-TEST(Mathf, SignClampAndLerpEdges)
-{
+TEST(Mathf, SignClampAndLerpEdges) {
     EXPECT_EQ(Mathf::Sign(0.0f), 1.0f);
     EXPECT_EQ(Mathf::Sign(-0.0f), 1.0f);
     EXPECT_EQ(Mathf::Sign(-2.0f), -1.0f);
@@ -65,10 +67,11 @@ TEST(Mathf, SignClampAndLerpEdges)
     EXPECT_FLOAT_EQ(Mathf::SmoothStep(0.0f, 10.0f, 0.25f), 1.5625f);
 }
 
-TEST(Mathf, AnglesWrapTheShortWay)
-{
-    struct Case { float a, b, delta; };
-    const Case cases[] = {{10.0f, 350.0f, -20.0f}, {350.0f, 10.0f, 20.0f}, {0.0f, 180.0f, 180.0f},
+TEST(Mathf, AnglesWrapTheShortWay) {
+    struct Case {
+        float a, b, delta;
+    };
+    const Case cases[] = {{10.0f, 350.0f, -20.0f}, {350.0f, 10.0f, 20.0f},  {0.0f, 180.0f, 180.0f},
                           {0.0f, 540.0f, 180.0f},  {0.0f, -190.0f, 170.0f}, {720.0f, 0.0f, 0.0f}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(Mathf::DeltaAngle(c.a, c.b), c.delta) << c.a << " -> " << c.b;
 
@@ -81,8 +84,7 @@ TEST(Mathf, AnglesWrapTheShortWay)
     EXPECT_FLOAT_EQ(Mathf::PingPong(7.0f, 3.0f), 1.0f);
 }
 
-TEST(Mathf, SmoothDampConvergesWithoutOvershoot)
-{
+TEST(Mathf, SmoothDampConvergesWithoutOvershoot) {
     for (float dt : {1.0f / 60.0f, 0.1f, 1.0f}) {
         float value = 0.0f;
         float velocity = 0.0f;
@@ -97,8 +99,7 @@ TEST(Mathf, SmoothDampConvergesWithoutOvershoot)
     }
 }
 
-TEST(Mathf, SmoothDampRespectsMaxSpeedAndZeroTimeStep)
-{
+TEST(Mathf, SmoothDampRespectsMaxSpeedAndZeroTimeStep) {
     float value = 0.0f;
     float velocity = 0.0f;
     for (int i = 0; i < 60; ++i) value = Mathf::SmoothDamp(value, 100.0f, velocity, 0.5f, 2.0f, 1.0f / 60.0f);
@@ -113,20 +114,25 @@ TEST(Mathf, SmoothDampRespectsMaxSpeedAndZeroTimeStep)
     EXPECT_FALSE(std::isnan(v));
 }
 
-TEST(Mathf, SmoothDampAngleTakesTheShortWayRound)
-{
+TEST(Mathf, SmoothDampAngleTakesTheShortWayRound) {
     float angle = 350.0f;
     float velocity = 0.0f;
     for (int i = 0; i < 600; ++i) angle = Mathf::SmoothDampAngle(angle, 10.0f, velocity, 0.2f, 1.0f / 60.0f);
     EXPECT_NEAR(angle, 370.0f, 1e-3f);
 }
 
-TEST(Mathf, PowersOfTwo)
-{
-    struct Case { int in; bool isPow; int next; int closest; };
-    const Case cases[] = {{0, false, 0, 0},     {1, true, 1, 1},    {2, true, 2, 2},      {3, false, 4, 4},
-                          {5, false, 8, 4},     {6, false, 8, 8},   {64, true, 64, 64},   {65, false, 128, 64},
-                          {-8, false, 0, 0},    {1 << 30, true, 1 << 30, 1 << 30}};
+TEST(Mathf, PowersOfTwo) {
+    struct Case {
+        int in;
+        bool isPow;
+        int next;
+        int closest;
+    };
+    const Case cases[] = {{0, false, 0, 0},   {1, true, 1, 1},
+                          {2, true, 2, 2},    {3, false, 4, 4},
+                          {5, false, 8, 4},   {6, false, 8, 8},
+                          {64, true, 64, 64}, {65, false, 128, 64},
+                          {-8, false, 0, 0},  {1 << 30, true, 1 << 30, 1 << 30}};
     for (const Case& c : cases) {
         EXPECT_EQ(Mathf::IsPowerOfTwo(c.in), c.isPow) << c.in;
         EXPECT_EQ(Mathf::NextPowerOfTwo(c.in), c.next) << c.in;
@@ -135,8 +141,7 @@ TEST(Mathf, PowersOfTwo)
     EXPECT_EQ(Mathf::NextPowerOfTwo((1 << 30) + 1), 1 << 30);
 }
 
-TEST(Mathf, GammaCurveRoundTrips)
-{
+TEST(Mathf, GammaCurveRoundTrips) {
     EXPECT_NEAR(Mathf::GammaToLinearSpace(0.5f), 0.214041f, 1e-5f);
     EXPECT_NEAR(Mathf::LinearToGammaSpace(0.214041f), 0.5f, 1e-5f);
     for (float v : {0.0f, 0.02f, 0.04045f, 0.3f, 1.0f})

@@ -8,17 +8,15 @@ using MathTest::SameRotation;
 
 namespace {
 
-bool MatrixNear(const Matrix4x4& a, const Matrix4x4& b, float tolerance = 1e-4f)
-{
+bool MatrixNear(const Matrix4x4& a, const Matrix4x4& b, float tolerance = 1e-4f) {
     for (int i = 0; i < 16; ++i)
         if (Mathf::Abs(a.m[i] - b.m[i]) > tolerance) return false;
     return true;
 }
 
-} // namespace
+}  // namespace
 
-TEST(Matrix4x4, StorageIsColumnMajor)
-{
+TEST(Matrix4x4, StorageIsColumnMajor) {
     Matrix4x4 t = Matrix4x4::Translate({1, 2, 3});
     EXPECT_EQ(t.m[12], 1.0f);
     EXPECT_EQ(t.m[13], 2.0f);
@@ -39,9 +37,14 @@ TEST(Matrix4x4, StorageIsColumnMajor)
     EXPECT_THROW((void)m(0, -1), std::out_of_range);
 }
 
-TEST(Matrix4x4, TrsAppliesScaleThenRotationThenTranslation)
-{
-    struct Case { Vector3 pos; Vector3 euler; Vector3 scale; Vector3 point; Vector3 expected; };
+TEST(Matrix4x4, TrsAppliesScaleThenRotationThenTranslation) {
+    struct Case {
+        Vector3 pos;
+        Vector3 euler;
+        Vector3 scale;
+        Vector3 point;
+        Vector3 expected;
+    };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 2, 3}, {1, 2, 3}},
         {{10, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 2, 3}, {11, 2, 3}},
@@ -54,14 +57,13 @@ TEST(Matrix4x4, TrsAppliesScaleThenRotationThenTranslation)
         EXPECT_TRUE(Near(m.MultiplyPoint(c.point), c.expected)) << c.pos << c.euler << c.scale;
         EXPECT_TRUE(Near(m.MultiplyPoint3x4(c.point), c.expected));
         EXPECT_TRUE(Near(m.MultiplyVector(c.point), c.expected - c.pos));
-        Matrix4x4 composed =
-            Matrix4x4::Translate(c.pos) * Matrix4x4::Rotate(Quaternion::Euler(c.euler)) * Matrix4x4::Scale(c.scale);
+        Matrix4x4 composed = Matrix4x4::Translate(c.pos) * Matrix4x4::Rotate(Quaternion::Euler(c.euler)) *
+                             Matrix4x4::Scale(c.scale);
         EXPECT_TRUE(MatrixNear(m, composed));
     }
 }
 
-TEST(Matrix4x4, InverseUndoesGeneralMatrices)
-{
+TEST(Matrix4x4, InverseUndoesGeneralMatrices) {
     const Matrix4x4 matrices[] = {
         Matrix4x4::TRS({1, -2, 3}, Quaternion::Euler(10, 20, 30), {2, 3, 4}),
         Matrix4x4::TRS({0, 5, 0}, Quaternion::Euler(-80, 190, 5), {-1, 0.5f, 2}),
@@ -78,8 +80,7 @@ TEST(Matrix4x4, InverseUndoesGeneralMatrices)
     EXPECT_NEAR(Matrix4x4::TRS({}, Quaternion::Euler(1, 2, 3), {2, 3, 4}).Determinant(), 24.0f, 1e-4f);
 }
 
-TEST(Matrix4x4, ProjectionsMapTheFrustumToClipSpace)
-{
+TEST(Matrix4x4, ProjectionsMapTheFrustumToClipSpace) {
     Matrix4x4 p = Matrix4x4::Perspective(90.0f, 2.0f, 1.0f, 10.0f);
     // The camera looks down -z; near plane to -1, far plane to +1, with the divide by w.
     EXPECT_TRUE(Near(p.MultiplyPoint({0, 0, -1}), {0, 0, -1}));
@@ -94,15 +95,19 @@ TEST(Matrix4x4, ProjectionsMapTheFrustumToClipSpace)
     EXPECT_TRUE(Near(o.MultiplyPoint({-4, -2, -11}), {-1, -1, 1}));
 }
 
-TEST(Matrix4x4, LookAtAndDecomposition)
-{
+TEST(Matrix4x4, LookAtAndDecomposition) {
     Matrix4x4 look = Matrix4x4::LookAt({1, 2, 3}, {1, 2, 10}, Vector3::Up());
     EXPECT_TRUE(MatrixNear(look, Matrix4x4::Translate({1, 2, 3})));
     Matrix4x4 side = Matrix4x4::LookAt({0, 0, 0}, {5, 0, 0}, Vector3::Up());
     EXPECT_TRUE(Near(side.MultiplyVector(Vector3::Forward()), Vector3::Right()));
 
-    struct Case { Vector3 euler; Vector3 scale; };
-    const Case cases[] = {{{10, 20, 30}, {2, 3, 4}}, {{0, 0, 0}, {1, 1, 1}}, {{-45, 170, 80}, {0.5f, 0.5f, 7}},
+    struct Case {
+        Vector3 euler;
+        Vector3 scale;
+    };
+    const Case cases[] = {{{10, 20, 30}, {2, 3, 4}},
+                          {{0, 0, 0}, {1, 1, 1}},
+                          {{-45, 170, 80}, {0.5f, 0.5f, 7}},
                           {{10, 20, 30}, {-2, 3, 4}}};
     for (const Case& c : cases) {
         Quaternion q = Quaternion::Euler(c.euler);

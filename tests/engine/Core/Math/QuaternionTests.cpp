@@ -4,9 +4,12 @@ using namespace Engine;
 using MathTest::Near;
 using MathTest::SameRotation;
 
-TEST(Quaternion, EulerAppliesZThenXThenYAboutWorldAxes)
-{
-    struct Case { Vector3 euler; Vector3 in; Vector3 expected; };
+TEST(Quaternion, EulerAppliesZThenXThenYAboutWorldAxes) {
+    struct Case {
+        Vector3 euler;
+        Vector3 in;
+        Vector3 expected;
+    };
     const Case cases[] = {
         {{0, 90, 0}, Vector3::Forward(), Vector3::Right()},
         {{90, 0, 0}, Vector3::Forward(), Vector3::Down()},
@@ -18,18 +21,22 @@ TEST(Quaternion, EulerAppliesZThenXThenYAboutWorldAxes)
         {{90, 0, 90}, Vector3::Right(), Vector3::Forward()},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(Near(Quaternion::Euler(c.euler) * c.in, c.expected)) << "Euler" << c.euler << " * " << c.in;
+        EXPECT_TRUE(Near(Quaternion::Euler(c.euler) * c.in, c.expected))
+            << "Euler" << c.euler << " * " << c.in;
 
     Vector3 e{25.0f, -70.0f, 130.0f};
-    Quaternion composed = Quaternion::AngleAxis(e.y, Vector3::Up()) * Quaternion::AngleAxis(e.x, Vector3::Right()) *
+    Quaternion composed = Quaternion::AngleAxis(e.y, Vector3::Up()) *
+                          Quaternion::AngleAxis(e.x, Vector3::Right()) *
                           Quaternion::AngleAxis(e.z, Vector3::Forward());
     EXPECT_TRUE(SameRotation(Quaternion::Euler(e), composed, 1e-6f));
     EXPECT_TRUE(SameRotation(Quaternion::Euler(e.x, e.y, e.z), composed, 1e-6f));
 }
 
-TEST(Quaternion, EulerAnglesRoundTripIntoZeroTo360)
-{
-    struct Case { Vector3 in; Vector3 expected; };
+TEST(Quaternion, EulerAnglesRoundTripIntoZeroTo360) {
+    struct Case {
+        Vector3 in;
+        Vector3 expected;
+    };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 0}},
         {{10, 20, 30}, {10, 20, 30}},
@@ -61,16 +68,20 @@ TEST(Quaternion, EulerAnglesRoundTripIntoZeroTo360)
                     EXPECT_GE(e[i], 0.0f) << x << ',' << y << ',' << z;
                     EXPECT_LT(e[i], 360.0f) << x << ',' << y << ',' << z;
                 }
-                EXPECT_TRUE(SameRotation(Quaternion::Euler(e), q, 1e-5f)) << x << ',' << y << ',' << z << " -> " << e;
+                EXPECT_TRUE(SameRotation(Quaternion::Euler(e), q, 1e-5f))
+                    << x << ',' << y << ',' << z << " -> " << e;
             }
         }
     }
     EXPECT_EQ(Quaternion::Euler(90, 30, 20).EulerAngles().z, 0.0f);
 }
 
-TEST(Quaternion, LookRotationEdgeCases)
-{
-    struct Case { Vector3 forward; Vector3 up; Vector3 expectedEuler; };
+TEST(Quaternion, LookRotationEdgeCases) {
+    struct Case {
+        Vector3 forward;
+        Vector3 up;
+        Vector3 expectedEuler;
+    };
     const Case cases[] = {
         {Vector3::Zero(), Vector3::Up(), {0, 0, 0}},
         {Vector3::Forward(), Vector3::Up(), {0, 0, 0}},
@@ -99,9 +110,12 @@ TEST(Quaternion, LookRotationEdgeCases)
     EXPECT_GT(Vector3::Dot(q * Vector3::Up(), up), 0.0f);
 }
 
-TEST(Quaternion, FromToRotationEdgeCases)
-{
-    struct Case { Vector3 from; Vector3 to; Quaternion expected; };
+TEST(Quaternion, FromToRotationEdgeCases) {
+    struct Case {
+        Vector3 from;
+        Vector3 to;
+        Quaternion expected;
+    };
     const Case cases[] = {
         {Vector3::Forward(), Vector3::Back(), {1, 0, 0, 0}},
         {Vector3::Up(), Vector3::Down(), {1, 0, 0, 0}},
@@ -126,8 +140,7 @@ TEST(Quaternion, FromToRotationEdgeCases)
     }
 }
 
-TEST(Quaternion, RotatesVectorsLikeItsMatrix)
-{
+TEST(Quaternion, RotatesVectorsLikeItsMatrix) {
     const Quaternion rotations[] = {Quaternion::Euler(30, 40, 50), Quaternion::AngleAxis(200.0f, {1, -1, 2}),
                                     Quaternion::Identity()};
     const Vector3 v{0.3f, -1.2f, 2.5f};
@@ -144,10 +157,10 @@ TEST(Quaternion, RotatesVectorsLikeItsMatrix)
     EXPECT_TRUE(Near((yaw * pitch) * Vector3::Forward(), Vector3::Down()));
 }
 
-TEST(Quaternion, AngleAxisAndBack)
-{
+TEST(Quaternion, AngleAxisAndBack) {
     EXPECT_TRUE(ExactlyEqual(Quaternion::AngleAxis(45.0f, Vector3::Zero()), Quaternion::Identity()));
-    EXPECT_TRUE(SameRotation(Quaternion::AngleAxis(90.0f, Vector3::Up() * 7.0f), Quaternion::Euler(0, 90, 0), 1e-6f));
+    EXPECT_TRUE(
+        SameRotation(Quaternion::AngleAxis(90.0f, Vector3::Up() * 7.0f), Quaternion::Euler(0, 90, 0), 1e-6f));
 
     float angle = 0.0f;
     Vector3 axis;
@@ -159,21 +172,19 @@ TEST(Quaternion, AngleAxisAndBack)
     EXPECT_EQ(axis, Vector3::Right());
 }
 
-TEST(Quaternion, EqualityIsDotBasedAndAngleIgnoresSign)
-{
+TEST(Quaternion, EqualityIsDotBasedAndAngleIgnoresSign) {
     Quaternion q = Quaternion::Euler(10, 20, 30);
     Quaternion negated{-q.x, -q.y, -q.z, -q.w};
     EXPECT_TRUE(q == Quaternion::Euler(10.0001f, 20, 30));
     EXPECT_FALSE(q == Quaternion::Euler(10.2f, 20, 30));
-    EXPECT_FALSE(q == negated); // same rotation, but the engine's == is a plain dot test
+    EXPECT_FALSE(q == negated);  // same rotation, but the engine's == is a plain dot test
     EXPECT_EQ(Quaternion::Angle(q, negated), 0.0f);
     EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), Quaternion::Euler(0, 90, 0)), 90.0f, 1e-3f);
     EXPECT_TRUE(ExactlyEqual(Quaternion::Normalize({0, 0, 0, 0}), Quaternion::Identity()));
     EXPECT_TRUE(ExactlyEqual(Quaternion::Normalize({0, 0, 0, 2}), Quaternion::Identity()));
 }
 
-TEST(Quaternion, InterpolationTakesTheShortPath)
-{
+TEST(Quaternion, InterpolationTakesTheShortPath) {
     Quaternion a = Quaternion::Identity();
     Quaternion b = Quaternion::Euler(0, 90, 0);
     Quaternion bNegated{-b.x, -b.y, -b.z, -b.w};

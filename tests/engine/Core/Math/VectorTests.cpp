@@ -8,20 +8,25 @@ using MathTest::Near;
 
 // Component-wise * and / exist only for Vector2; a Vector3 must not slip through Vector2's operators.
 template <typename T>
-concept ComponentWise = requires(T a) { a * a; } || requires(T a) { a / a; };
+concept ComponentWise = requires(T a) {
+    a* a;
+}
+|| requires(T a) {
+    a / a;
+};
 static_assert(ComponentWise<Vector2>);
 static_assert(!ComponentWise<Vector3>);
 static_assert(!ComponentWise<Vector4>);
 static_assert(Vector3::Cross(Vector3::Right(), Vector3::Up()) == Vector3::Forward());
 
-TEST(Vector, NormalizeZeroesVectorsOfLengthUpTo1em5)
-{
-    struct Case { Vector3 in; Vector3 expected; };
+TEST(Vector, NormalizeZeroesVectorsOfLengthUpTo1em5) {
+    struct Case {
+        Vector3 in;
+        Vector3 expected;
+    };
     const Case cases[] = {
-        {{0.0f, 0.0f, 0.0f}, Vector3::Zero()},
-        {{1e-5f, 0.0f, 0.0f}, Vector3::Zero()},
-        {{0.0f, 9e-6f, 0.0f}, Vector3::Zero()},
-        {{0.0f, 0.0f, 2e-5f}, Vector3::Forward()},
+        {{0.0f, 0.0f, 0.0f}, Vector3::Zero()},    {{1e-5f, 0.0f, 0.0f}, Vector3::Zero()},
+        {{0.0f, 9e-6f, 0.0f}, Vector3::Zero()},   {{0.0f, 0.0f, 2e-5f}, Vector3::Forward()},
         {{3.0f, 0.0f, 4.0f}, {0.6f, 0.0f, 0.8f}},
     };
     for (const Case& c : cases) {
@@ -36,8 +41,7 @@ TEST(Vector, NormalizeZeroesVectorsOfLengthUpTo1em5)
     EXPECT_EQ(Vector4(0.0f, 0.0f, 0.0f, 2.0f).Normalized(), Vector4(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
-TEST(Vector, EqualityIsExactAndApproxEqualIsTolerant)
-{
+TEST(Vector, EqualityIsExactAndApproxEqualIsTolerant) {
     Vector3 a{1.0f, 2.0f, 3.0f};
     Vector3 b{1.0f, 2.0f, 3.000001f};
     EXPECT_FALSE(a == b);
@@ -48,8 +52,7 @@ TEST(Vector, EqualityIsExactAndApproxEqualIsTolerant)
     EXPECT_FALSE(ApproxEqual(Vector4{}, Vector4{0.0f, 0.0f, 0.0f, 1.1e-5f}));
 }
 
-TEST(Vector, IndexingAndConversions)
-{
+TEST(Vector, IndexingAndConversions) {
     Vector3 v{1.0f, 2.0f, 3.0f};
     v[2] = 5.0f;
     EXPECT_EQ(v[0] + v[1] + v[2], 8.0f);
@@ -68,8 +71,7 @@ TEST(Vector, IndexingAndConversions)
     EXPECT_EQ(Vector2(8.0f, 15.0f) / Vector2(4.0f, 5.0f), Vector2(2.0f, 3.0f));
 }
 
-TEST(Vector, AnglesAreDegreesAndZeroForDegenerateInput)
-{
+TEST(Vector, AnglesAreDegreesAndZeroForDegenerateInput) {
     EXPECT_FLOAT_EQ(Vector3::Angle(Vector3::Forward(), Vector3::Right()), 90.0f);
     EXPECT_FLOAT_EQ(Vector3::Angle(Vector3::Forward(), Vector3::Back()), 180.0f);
     EXPECT_EQ(Vector3::Angle(Vector3::Zero(), Vector3::Right()), 0.0f);
@@ -80,8 +82,7 @@ TEST(Vector, AnglesAreDegreesAndZeroForDegenerateInput)
     EXPECT_FLOAT_EQ(Vector2::SignedAngle(Vector2::Up(), Vector2::Right()), -90.0f);
 }
 
-TEST(Vector, MovementAndProjectionHelpers)
-{
+TEST(Vector, MovementAndProjectionHelpers) {
     EXPECT_EQ(Vector3::MoveTowards({0, 0, 0}, {10, 0, 0}, 3.0f), Vector3(3, 0, 0));
     EXPECT_EQ(Vector3::MoveTowards({0, 0, 0}, {10, 0, 0}, 30.0f), Vector3(10, 0, 0));
     EXPECT_EQ(Vector3::MoveTowards({0, 0, 0}, {10, 0, 0}, -2.0f), Vector3(-2, 0, 0));
@@ -98,8 +99,7 @@ TEST(Vector, MovementAndProjectionHelpers)
     EXPECT_EQ(Vector2::Perpendicular({1, 0}), Vector2(0, 1));
 }
 
-TEST(Vector, SmoothDampArrivesOnEveryAxisWithoutOvershoot)
-{
+TEST(Vector, SmoothDampArrivesOnEveryAxisWithoutOvershoot) {
     const Vector3 target{4.0f, -2.0f, 7.0f};
     Vector3 position;
     Vector3 velocity;
@@ -120,8 +120,7 @@ TEST(Vector, SmoothDampArrivesOnEveryAxisWithoutOvershoot)
     EXPECT_LE(p2.x, 2.0f + 1e-3f);
 }
 
-TEST(Vector, SlerpKeepsArcAndBlendsLength)
-{
+TEST(Vector, SlerpKeepsArcAndBlendsLength) {
     Vector3 mid = Vector3::Slerp(Vector3::Forward(), Vector3::Right() * 3.0f, 0.5f);
     EXPECT_NEAR(mid.Magnitude(), 2.0f, 1e-5f);
     EXPECT_NEAR(Vector3::Angle(mid, Vector3::Forward()), 45.0f, 1e-3f);
@@ -132,23 +131,24 @@ TEST(Vector, SlerpKeepsArcAndBlendsLength)
     EXPECT_NEAR(Vector3::Dot(half, Vector3::Forward()), 0.0f, 1e-5f);
 }
 
-TEST(Vector, RotateTowardsLimitsAngleAndLength)
-{
-    Vector3 step = Vector3::RotateTowards(Vector3::Forward(), Vector3::Right() * 2.0f, 30.0f * Mathf::Deg2Rad, 0.5f);
+TEST(Vector, RotateTowardsLimitsAngleAndLength) {
+    Vector3 step =
+        Vector3::RotateTowards(Vector3::Forward(), Vector3::Right() * 2.0f, 30.0f * Mathf::Deg2Rad, 0.5f);
     EXPECT_NEAR(Vector3::Angle(step, Vector3::Forward()), 30.0f, 1e-3f);
     EXPECT_NEAR(step.Magnitude(), 1.5f, 1e-5f);
     EXPECT_GT(step.x, 0.0f);
 
-    EXPECT_TRUE(Near(Vector3::RotateTowards(Vector3::Forward(), Vector3::Right(), 10.0f, 1.0f), Vector3::Right()));
+    EXPECT_TRUE(
+        Near(Vector3::RotateTowards(Vector3::Forward(), Vector3::Right(), 10.0f, 1.0f), Vector3::Right()));
     // Negative angle turns away and stops at the opposite direction.
     Vector3 away = Vector3::RotateTowards(Vector3::Forward(), Vector3::Right(), -10.0f, 0.0f);
     EXPECT_TRUE(Near(away, Vector3::Left()));
     // Zero vectors fall back to moving the point.
-    EXPECT_TRUE(Near(Vector3::RotateTowards(Vector3::Zero(), Vector3::Up(), 1.0f, 0.25f), {0.0f, 0.25f, 0.0f}));
+    EXPECT_TRUE(
+        Near(Vector3::RotateTowards(Vector3::Zero(), Vector3::Up(), 1.0f, 0.25f), {0.0f, 0.25f, 0.0f}));
 }
 
-TEST(Vector, OrthoNormalizeBuildsAPerpendicularPair)
-{
+TEST(Vector, OrthoNormalizeBuildsAPerpendicularPair) {
     Vector3 n{0.0f, 2.0f, 0.0f};
     Vector3 t{1.0f, 1.0f, 0.0f};
     Vector3::OrthoNormalize(n, t);

@@ -19,7 +19,9 @@ struct AssetReference {
     friend bool operator==(const AssetReference&, const AssetReference&) = default;
 };
 
-inline void to_json(nlohmann::json& j, const AssetReference& ref) { j = ref.key; }
+inline void to_json(nlohmann::json& j, const AssetReference& ref) {
+    j = ref.key;
+}
 
 // Anything but a string or null is a content error, reported by whoever loads the file.
 inline void from_json(const nlohmann::json& j, AssetReference& ref) {

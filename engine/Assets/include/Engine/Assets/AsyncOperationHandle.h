@@ -90,7 +90,9 @@ public:
     operator std::shared_ptr<AsyncOperation>() const { return op_; }  // NOLINT(google-explicit-constructor)
     const std::shared_ptr<Detail::TypedOperation<T>>& Operation() const { return op_; }
 
-    friend bool operator==(const AsyncOperationHandle& a, const AsyncOperationHandle& b) { return a.op_ == b.op_; }
+    friend bool operator==(const AsyncOperationHandle& a, const AsyncOperationHandle& b) {
+        return a.op_ == b.op_;
+    }
 
 private:
     std::shared_ptr<Detail::TypedOperation<T>> op_;

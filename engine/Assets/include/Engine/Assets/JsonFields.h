@@ -1,13 +1,15 @@
 #pragma once
 // Reading designer data from JSON with one set of rules:
 // - a key the JSON leaves out keeps the field's value;
-// - a value of the wrong type fails with the key path ("_steps[2]._duration: expected a number, found string");
+// - a value of the wrong type fails with the key path ("_steps[2]._duration: expected a number, found
+// string");
 // - vectors are {"x", "y"[, "z"[, "w"]]} (an axis left out keeps its value), colours {"r", "g", "b"[, "a"]}
 //   (a channel left out is 0, alpha 1), enumerations by name or by number;
 // - keys nobody read can be warned about (almost always typos that silently keep a default).
 //
 // Two ways in: a struct that lists its fields once
-//     template <class Self, class V> static void Fields(Self& self, V& v) { v("itemName", self.itemName); ... }
+//     template <class Self, class V> static void Fields(Self& self, V& v) { v("itemName", self.itemName); ...
+//     }
 // is read with Json::Read, written with Json::Write and its keys listed with Json::Keys; or a Json::Fields
 // reader walks one object key by key and remembers which keys were read.
 #include <cstdint>
@@ -43,7 +45,8 @@ private:
 };
 
 struct Options {
-    // Treat null like a missing key (editors write null for an unset reference); otherwise null is a wrong type.
+    // Treat null like a missing key (editors write null for an unset reference); otherwise null is a wrong
+    // type.
     bool nullIsAbsent = false;
     // "expected a whole number" for a fraction, without naming what was found (older content checks pin it).
     bool terseWholeNumber = false;
@@ -58,8 +61,7 @@ std::string JoinPath(std::string_view outer, std::string_view inner);
 
 // Runs f; a failure below comes out with `where` put in front of its key path.
 template <class F>
-void At(std::string_view where, F&& f)
-{
+void At(std::string_view where, F&& f) {
     try {
         f();
     } catch (const FieldError& e) {
@@ -94,8 +96,7 @@ using NameTable = std::initializer_list<std::pair<std::string_view, E>>;
 
 // An enumeration by one of its names or numbers.
 template <class E>
-E ReadEnum(const nlohmann::json& j, NameTable<E> names, const Options& o = {})
-{
+E ReadEnum(const nlohmann::json& j, NameTable<E> names, const Options& o = {}) {
     auto parse = [&](const std::string& name, int64_t& v) {
         for (const auto& [n, e] : names)
             if (n == name) return (v = static_cast<int64_t>(e)), true;
@@ -111,8 +112,7 @@ E ReadEnum(const nlohmann::json& j, NameTable<E> names, const Options& o = {})
 
 // Flags by number (only known bits) or as a list of names (["Complete", "Restart"]).
 template <class E>
-E ReadFlags(const nlohmann::json& j, NameTable<E> names, const Options& o = {})
-{
+E ReadFlags(const nlohmann::json& j, NameTable<E> names, const Options& o = {}) {
     int64_t all = 0;
     for (const auto& [n, e] : names) all |= static_cast<int64_t>(e);
     auto one = [&](const nlohmann::json& item) { return static_cast<int64_t>(ReadEnum<E>(item, names, o)); };
@@ -125,7 +125,8 @@ E ReadFlags(const nlohmann::json& j, NameTable<E> names, const Options& o = {})
         return static_cast<E>(v);
     }
     if (j.is_string()) return static_cast<E>(one(j));
-    const int64_t v = ReadInteger(j, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), o);
+    const int64_t v =
+        ReadInteger(j, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), o);
     if ((v & ~all) != 0) Fail(std::to_string(v) + " is not a known value");
     return static_cast<E>(v);
 }
@@ -143,8 +144,7 @@ struct FieldReader {
     const nlohmann::json& j;
     Options options{};
     template <class T>
-    void operator()(const char* key, T& field) const
-    {
+    void operator()(const char* key, T& field) const {
         const auto it = j.find(key);
         if (it == j.end() || (options.nullIsAbsent && it->is_null())) return;
         At(key, [&] { Read(*it, field, options); });
@@ -160,40 +160,43 @@ struct FieldWriter {
 struct KeyLister {
     std::vector<std::string_view> keys;
     template <class T>
-    void operator()(const char* key, const T&) { keys.emplace_back(key); }
+    void operator()(const char* key, const T&) {
+        keys.emplace_back(key);
+    }
 };
 
 template <class T>
-void Read(const nlohmann::json& j, T& out, const Options& o)
-{
+void Read(const nlohmann::json& j, T& out, const Options& o) {
     if (o.nullIsAbsent && j.is_null()) return;
     if constexpr (IsList<T>::value) {
         if (!j.is_array()) Expected("a list", j);
         T result;
         result.reserve(j.size());
-        for (size_t i = 0; i < j.size(); ++i) At("[" + std::to_string(i) + "]", [&] { Read(j[i], result.emplace_back(), o); });
+        for (size_t i = 0; i < j.size(); ++i)
+            At("[" + std::to_string(i) + "]", [&] { Read(j[i], result.emplace_back(), o); });
         out = std::move(result);
-    } else if constexpr (requires(T& t, FieldReader& r) { T::Fields(t, r); }) {
+    } else if constexpr (requires(T & t, FieldReader & r) { T::Fields(t, r); }) {
         if (!j.is_object()) Expected("an object", j);
         FieldReader reader{j, o};
         T::Fields(out, reader);
-    } else if constexpr (std::is_same_v<T, bool> || std::is_floating_point_v<T> || std::is_same_v<T, std::string> ||
-                         std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> || std::is_same_v<T, Vector4> ||
+    } else if constexpr (std::is_same_v<T, bool> || std::is_floating_point_v<T> ||
+                         std::is_same_v<T, std::string> || std::is_same_v<T, Vector2> ||
+                         std::is_same_v<T, Vector3> || std::is_same_v<T, Vector4> ||
                          std::is_same_v<T, Color>) {
         ReadValue(j, out, o);
     } else if constexpr (std::is_integral_v<T>) {
-        out = static_cast<T>(ReadInteger(j, static_cast<int64_t>(std::numeric_limits<T>::min()),
-                                         static_cast<int64_t>(std::min<uint64_t>(std::numeric_limits<T>::max(),
-                                                                                 std::numeric_limits<int64_t>::max())),
-                                         o));
+        out = static_cast<T>(
+            ReadInteger(j, static_cast<int64_t>(std::numeric_limits<T>::min()),
+                        static_cast<int64_t>(std::min<uint64_t>(std::numeric_limits<T>::max(),
+                                                                std::numeric_limits<int64_t>::max())),
+                        o));
     } else {
         j.get_to(out);  // a type with its own from_json
     }
 }
 
 template <class T>
-nlohmann::json Write(const T& value)
-{
+nlohmann::json Write(const T& value) {
     if constexpr (IsList<T>::value) {
         auto list = nlohmann::json::array();
         for (const auto& e : value) list.push_back(Write(e));
@@ -217,14 +220,12 @@ nlohmann::json Write(const T& value)
 }
 
 template <class T>
-void FieldWriter::operator()(const char* key, const T& field) const
-{
+void FieldWriter::operator()(const char* key, const T& field) const {
     j[key] = Write(field);
 }
 
 template <class T>
-std::vector<std::string_view> Keys()
-{
+std::vector<std::string_view> Keys() {
     KeyLister lister;
     T probe{};
     T::Fields(probe, lister);
@@ -239,19 +240,18 @@ public:
 
     // Reads the key when present; `out` keeps its value when the key is absent.
     template <class T>
-    void Read(std::string_view key, T& out)
-    {
+    void Read(std::string_view key, T& out) {
         if (const nlohmann::json* v = Find(key)) At(PathOf(key), [&] { Json::Read(*v, out, options_); });
     }
     template <class E>
-    void ReadEnum(std::string_view key, E& out, NameTable<E> names)
-    {
-        if (const nlohmann::json* v = Find(key)) At(PathOf(key), [&] { out = Json::ReadEnum<E>(*v, names, options_); });
+    void ReadEnum(std::string_view key, E& out, NameTable<E> names) {
+        if (const nlohmann::json* v = Find(key))
+            At(PathOf(key), [&] { out = Json::ReadEnum<E>(*v, names, options_); });
     }
     template <class E>
-    void ReadFlags(std::string_view key, E& out, NameTable<E> names)
-    {
-        if (const nlohmann::json* v = Find(key)) At(PathOf(key), [&] { out = Json::ReadFlags<E>(*v, names, options_); });
+    void ReadFlags(std::string_view key, E& out, NameTable<E> names) {
+        if (const nlohmann::json* v = Find(key))
+            At(PathOf(key), [&] { out = Json::ReadFlags<E>(*v, names, options_); });
     }
     void ReadBits(std::string_view key, uint32_t& out);
 

@@ -126,8 +126,8 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool beingDestroyed_ = false;
-    bool building_ = false;     // inside a template build: SetActive on the root is recorded, not applied
-    bool buildActive_ = true;   // the root's active flag as the build left it
+    bool building_ = false;    // inside a template build: SetActive on the root is recorded, not applied
+    bool buildActive_ = true;  // the root's active flag as the build left it
     std::size_t ownerIndex_ = 0;
 };
 

@@ -58,11 +58,11 @@ class Ref {
 public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
-    Ref(T* p) { Bind(p); }  // NOLINT(google-explicit-constructor): a Ref stands for a pointer
+    Ref(T* p) { Bind(p); }   // NOLINT(google-explicit-constructor): a Ref stands for a pointer
     Ref(T& p) { Bind(&p); }  // NOLINT(google-explicit-constructor)
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) {  // NOLINT(google-explicit-constructor)
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+        Ref(const Ref<U>& other) {  // NOLINT(google-explicit-constructor)
         if (U* p = other.Get()) {
             slot_ = other.slot_;
             generation_ = other.generation_;

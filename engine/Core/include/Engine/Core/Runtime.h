@@ -39,9 +39,9 @@ public:
 };
 
 struct TimeState {
-    double time = 0;           // scaled seconds since start (the fixed time inside a fixed step)
-    double unscaledTime = 0;   // unscaled seconds since start
-    double realtime = 0;       // real seconds since start, as the clock reported them
+    double time = 0;          // scaled seconds since start (the fixed time inside a fixed step)
+    double unscaledTime = 0;  // unscaled seconds since start
+    double realtime = 0;      // real seconds since start, as the clock reported them
     double fixedTime = 0;
     double fixedAccumulator = 0;
     float deltaTime = 0;          // scaled, capped at maximumDeltaTime; the fixed step inside a fixed step
@@ -210,25 +210,55 @@ private:
 
 // Time of the current runtime (see TimeState for the meaning of each value).
 namespace Time {
-inline float DeltaTime() { return Runtime::Current().Time().deltaTime; }
-inline float UnscaledDeltaTime() { return Runtime::Current().Time().unscaledDeltaTime; }
-inline float FixedDeltaTime() { return Runtime::Current().Time().fixedDeltaTime; }
-inline void SetFixedDeltaTime(float s) { Runtime::Current().Time().fixedDeltaTime = s; }
-inline double Elapsed() { return Runtime::Current().Time().time; }
-inline double UnscaledElapsed() { return Runtime::Current().Time().unscaledTime; }
-inline double RealtimeSinceStartup() { return Runtime::Current().Time().realtime; }
-inline double FixedTime() { return Runtime::Current().Time().fixedTime; }
-inline float TimeScale() { return Runtime::Current().Time().timeScale; }
+inline float DeltaTime() {
+    return Runtime::Current().Time().deltaTime;
+}
+inline float UnscaledDeltaTime() {
+    return Runtime::Current().Time().unscaledDeltaTime;
+}
+inline float FixedDeltaTime() {
+    return Runtime::Current().Time().fixedDeltaTime;
+}
+inline void SetFixedDeltaTime(float s) {
+    Runtime::Current().Time().fixedDeltaTime = s;
+}
+inline double Elapsed() {
+    return Runtime::Current().Time().time;
+}
+inline double UnscaledElapsed() {
+    return Runtime::Current().Time().unscaledTime;
+}
+inline double RealtimeSinceStartup() {
+    return Runtime::Current().Time().realtime;
+}
+inline double FixedTime() {
+    return Runtime::Current().Time().fixedTime;
+}
+inline float TimeScale() {
+    return Runtime::Current().Time().timeScale;
+}
 void SetTimeScale(float scale);
-inline uint64_t FrameCount() { return Runtime::Current().Time().frameCount; }
-inline bool InFixedStep() { return Runtime::Current().Time().inFixedStep; }
+inline uint64_t FrameCount() {
+    return Runtime::Current().Time().frameCount;
+}
+inline bool InFixedStep() {
+    return Runtime::Current().Time().inFixedStep;
+}
 }  // namespace Time
 
 namespace Application {
-inline int TargetFrameRate() { return Runtime::Current().Time().targetFrameRate; }
-inline void SetTargetFrameRate(int fps) { Runtime::Current().Time().targetFrameRate = fps; }
-inline int VSyncCount() { return Runtime::Current().Time().vSyncCount; }
-inline void SetVSyncCount(int n) { Runtime::Current().Time().vSyncCount = n; }
+inline int TargetFrameRate() {
+    return Runtime::Current().Time().targetFrameRate;
+}
+inline void SetTargetFrameRate(int fps) {
+    Runtime::Current().Time().targetFrameRate = fps;
+}
+inline int VSyncCount() {
+    return Runtime::Current().Time().vSyncCount;
+}
+inline void SetVSyncCount(int n) {
+    Runtime::Current().Time().vSyncCount = n;
+}
 }  // namespace Application
 
 }  // namespace Engine

@@ -37,14 +37,18 @@ struct Color {
     static constexpr Color Grey() { return Gray(); }
     static constexpr Color Clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
 
-    constexpr float& operator[](int i)
-    {
+    constexpr float& operator[](int i) {
         switch (i) {
-        case 0: return r;
-        case 1: return g;
-        case 2: return b;
-        case 3: return a;
-        default: throw std::out_of_range("Invalid Color index");
+            case 0:
+                return r;
+            case 1:
+                return g;
+            case 2:
+                return b;
+            case 3:
+                return a;
+            default:
+                throw std::out_of_range("Invalid Color index");
         }
     }
     constexpr float operator[](int i) const { return const_cast<Color&>(*this)[i]; }
@@ -55,8 +59,7 @@ struct Color {
     Color Linear() const;
     Color Gamma() const;
 
-    static constexpr Color LerpUnclamped(Color x, Color y, float t)
-    {
+    static constexpr Color LerpUnclamped(Color x, Color y, float t) {
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
     }
     static constexpr Color Lerp(Color x, Color y, float t) { return LerpUnclamped(x, y, Mathf::Clamp01(t)); }
@@ -66,13 +69,21 @@ struct Color {
     // Alpha 1. With hdr false the result is clamped to [0, 1].
     static Color HSVToRGB(float h, float s, float v, bool hdr = true);
 
-    friend constexpr Color operator+(Color x, Color y) { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }
-    friend constexpr Color operator-(Color x, Color y) { return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a}; }
-    friend constexpr Color operator*(Color x, Color y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
+    friend constexpr Color operator+(Color x, Color y) {
+        return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a};
+    }
+    friend constexpr Color operator-(Color x, Color y) {
+        return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a};
+    }
+    friend constexpr Color operator*(Color x, Color y) {
+        return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
+    }
     friend constexpr Color operator*(Color x, float d) { return {x.r * d, x.g * d, x.b * d, x.a * d}; }
     friend constexpr Color operator*(float d, Color x) { return {x.r * d, x.g * d, x.b * d, x.a * d}; }
     friend constexpr Color operator/(Color x, float d) { return {x.r / d, x.g / d, x.b / d, x.a / d}; }
-    friend constexpr bool operator==(Color x, Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
+    friend constexpr bool operator==(Color x, Color y) {
+        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+    }
     friend constexpr bool ApproxEqual(Color x, Color y) { return ApproxEqual(Vector4(x), Vector4(y)); }
 };
 
@@ -86,9 +97,7 @@ struct Color32 {
 
     constexpr Color32() = default;
     constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_)
-        : r(r_), g(g_), b(b_), a(a_)
-    {
-    }
+        : r(r_), g(g_), b(b_), a(a_) {}
     Color32(Color c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}
     constexpr operator Color() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
@@ -97,15 +106,13 @@ struct Color32 {
     // Results beyond a byte are clamped to [0, 255].
     static Color32 LerpUnclamped(Color32 x, Color32 y, float t);
 
-    friend constexpr bool operator==(Color32 x, Color32 y)
-    {
+    friend constexpr bool operator==(Color32 x, Color32 y) {
         return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
     }
 
 private:
     // NaN becomes 0.
-    static std::uint8_t ToByte(float channel)
-    {
+    static std::uint8_t ToByte(float channel) {
         float v = Mathf::Round(Mathf::Clamp01(channel) * 255.0f);
         return v >= 0.0f ? static_cast<std::uint8_t>(v) : std::uint8_t{0};
     }
@@ -124,6 +131,6 @@ std::string ToHtmlStringRGBA(Color color);
 // On failure returns false and leaves color untouched.
 bool TryParseHtmlString(std::string_view text, Color& color);
 
-} // namespace ColorUtility
+}  // namespace ColorUtility
 
-} // namespace Engine
+}  // namespace Engine

@@ -6,8 +6,7 @@ namespace Engine::MathDetail {
 
 // Indexed access to x, y, z, w shared by the vector and quaternion types; a bad index is a programmer error.
 template <int N, typename T>
-constexpr auto& ComponentAt(T& v, int i, const char* error)
-{
+constexpr auto& ComponentAt(T& v, int i, const char* error) {
     if (i < 0 || i >= N) throw std::out_of_range(error);
     if constexpr (N == 2) {
         return i == 0 ? v.x : v.y;
@@ -18,4 +17,4 @@ constexpr auto& ComponentAt(T& v, int i, const char* error)
     }
 }
 
-} // namespace Engine::MathDetail
+}  // namespace Engine::MathDetail

@@ -20,14 +20,14 @@ struct Matrix4x4 {
     // Four columns.
     constexpr Matrix4x4(Vector4 column0, Vector4 column1, Vector4 column2, Vector4 column3)
         : m{column0.x, column0.y, column0.z, column0.w, column1.x, column1.y, column1.z, column1.w,
-            column2.x, column2.y, column2.z, column2.w, column3.x, column3.y, column3.z, column3.w}
-    {
-    }
+            column2.x, column2.y, column2.z, column2.w, column3.x, column3.y, column3.z, column3.w} {}
 
     static constexpr Matrix4x4 Zero() { return {}; }
-    static constexpr Matrix4x4 Identity()
-    {
-        return {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    static constexpr Matrix4x4 Identity() {
+        return {{1.0f, 0.0f, 0.0f, 0.0f},
+                {0.0f, 1.0f, 0.0f, 0.0f},
+                {0.0f, 0.0f, 1.0f, 0.0f},
+                {0.0f, 0.0f, 0.0f, 1.0f}};
     }
 
     // Element at row, column.
@@ -37,25 +37,21 @@ struct Matrix4x4 {
     constexpr float& operator[](int index) { return m[CheckedIndex(index)]; }
     constexpr float operator[](int index) const { return m[CheckedIndex(index)]; }
 
-    constexpr Vector4 GetColumn(int index) const
-    {
+    constexpr Vector4 GetColumn(int index) const {
         int c = CheckedIndex(index * 4) / 4;
         return {m[c * 4], m[c * 4 + 1], m[c * 4 + 2], m[c * 4 + 3]};
     }
-    constexpr Vector4 GetRow(int index) const
-    {
+    constexpr Vector4 GetRow(int index) const {
         return {m[Index(index, 0)], m[Index(index, 1)], m[Index(index, 2)], m[Index(index, 3)]};
     }
-    constexpr void SetColumn(int index, Vector4 column)
-    {
+    constexpr void SetColumn(int index, Vector4 column) {
         int c = CheckedIndex(index * 4) / 4;
         m[c * 4] = column.x;
         m[c * 4 + 1] = column.y;
         m[c * 4 + 2] = column.z;
         m[c * 4 + 3] = column.w;
     }
-    constexpr void SetRow(int index, Vector4 row)
-    {
+    constexpr void SetRow(int index, Vector4 row) {
         m[Index(index, 0)] = row.x;
         m[Index(index, 1)] = row.y;
         m[Index(index, 2)] = row.z;
@@ -64,15 +60,21 @@ struct Matrix4x4 {
     constexpr Vector3 GetPosition() const { return {m[12], m[13], m[14]}; }
 
     static Matrix4x4 TRS(Vector3 position, Quaternion rotation, Vector3 scale);
-    void SetTRS(Vector3 position, Quaternion rotation, Vector3 scale) { *this = TRS(position, rotation, scale); }
-    static constexpr Matrix4x4 Translate(Vector3 v)
-    {
-        return {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {v.x, v.y, v.z, 1.0f}};
+    void SetTRS(Vector3 position, Quaternion rotation, Vector3 scale) {
+        *this = TRS(position, rotation, scale);
+    }
+    static constexpr Matrix4x4 Translate(Vector3 v) {
+        return {{1.0f, 0.0f, 0.0f, 0.0f},
+                {0.0f, 1.0f, 0.0f, 0.0f},
+                {0.0f, 0.0f, 1.0f, 0.0f},
+                {v.x, v.y, v.z, 1.0f}};
     }
     static Matrix4x4 Rotate(Quaternion q);
-    static constexpr Matrix4x4 Scale(Vector3 v)
-    {
-        return {{v.x, 0.0f, 0.0f, 0.0f}, {0.0f, v.y, 0.0f, 0.0f}, {0.0f, 0.0f, v.z, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    static constexpr Matrix4x4 Scale(Vector3 v) {
+        return {{v.x, 0.0f, 0.0f, 0.0f},
+                {0.0f, v.y, 0.0f, 0.0f},
+                {0.0f, 0.0f, v.z, 0.0f},
+                {0.0f, 0.0f, 0.0f, 1.0f}};
     }
     // fov is the vertical field of view in degrees.
     static Matrix4x4 Perspective(float fovDeg, float aspect, float zNear, float zFar);
@@ -84,8 +86,7 @@ struct Matrix4x4 {
     // General inverse; the zero matrix when this one is singular.
     static Matrix4x4 Inverse(Matrix4x4 matrix);
     Matrix4x4 Inverse() const { return Inverse(*this); }
-    static constexpr Matrix4x4 Transpose(const Matrix4x4& a)
-    {
+    static constexpr Matrix4x4 Transpose(const Matrix4x4& a) {
         Matrix4x4 r;
         for (int c = 0; c < 4; ++c)
             for (int row = 0; row < 4; ++row) r.m[row * 4 + c] = a.m[c * 4 + row];
@@ -101,8 +102,7 @@ struct Matrix4x4 {
     Vector3 LossyScale() const;
 
     // Full transform with the projective divide by w.
-    constexpr Vector3 MultiplyPoint(Vector3 p) const
-    {
+    constexpr Vector3 MultiplyPoint(Vector3 p) const {
         float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
         float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
         float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
@@ -111,20 +111,17 @@ struct Matrix4x4 {
         return {x * w, y * w, z * w};
     }
     // Affine transform: the bottom row is ignored.
-    constexpr Vector3 MultiplyPoint3x4(Vector3 p) const
-    {
+    constexpr Vector3 MultiplyPoint3x4(Vector3 p) const {
         return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
                 m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
     }
     // Direction: no translation.
-    constexpr Vector3 MultiplyVector(Vector3 v) const
-    {
+    constexpr Vector3 MultiplyVector(Vector3 v) const {
         return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
                 m[2] * v.x + m[6] * v.y + m[10] * v.z};
     }
 
-    friend constexpr Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b)
-    {
+    friend constexpr Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
         Matrix4x4 r;
         for (int c = 0; c < 4; ++c) {
             for (int row = 0; row < 4; ++row) {
@@ -135,31 +132,27 @@ struct Matrix4x4 {
         }
         return r;
     }
-    friend constexpr Vector4 operator*(const Matrix4x4& a, Vector4 v)
-    {
+    friend constexpr Vector4 operator*(const Matrix4x4& a, Vector4 v) {
         return {a.m[0] * v.x + a.m[4] * v.y + a.m[8] * v.z + a.m[12] * v.w,
                 a.m[1] * v.x + a.m[5] * v.y + a.m[9] * v.z + a.m[13] * v.w,
                 a.m[2] * v.x + a.m[6] * v.y + a.m[10] * v.z + a.m[14] * v.w,
                 a.m[3] * v.x + a.m[7] * v.y + a.m[11] * v.z + a.m[15] * v.w};
     }
-    friend constexpr bool operator==(const Matrix4x4& a, const Matrix4x4& b)
-    {
+    friend constexpr bool operator==(const Matrix4x4& a, const Matrix4x4& b) {
         for (int i = 0; i < 16; ++i)
             if (a.m[i] != b.m[i]) return false;
         return true;
     }
 
 private:
-    static constexpr int CheckedIndex(int index)
-    {
+    static constexpr int CheckedIndex(int index) {
         if (index < 0 || index >= 16) throw std::out_of_range("Invalid matrix index");
         return index;
     }
-    static constexpr int Index(int row, int column)
-    {
+    static constexpr int Index(int row, int column) {
         if (row < 0 || row >= 4 || column < 0 || column >= 4) throw std::out_of_range("Invalid matrix index");
         return column * 4 + row;
     }
 };
 
-} // namespace Engine
+}  // namespace Engine

@@ -22,4 +22,4 @@ private:
     Vector3 direction_{0.0f, 0.0f, 1.0f};
 };
 
-} // namespace Engine
+}  // namespace Engine

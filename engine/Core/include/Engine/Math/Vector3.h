@@ -33,22 +33,30 @@ struct Vector3 {
     static constexpr Vector3 Right() { return {1.0f, 0.0f, 0.0f}; }
     static constexpr Vector3 Forward() { return {0.0f, 0.0f, 1.0f}; }
     static constexpr Vector3 Back() { return {0.0f, 0.0f, -1.0f}; }
-    static constexpr Vector3 PositiveInfinity() { return {Mathf::Infinity, Mathf::Infinity, Mathf::Infinity}; }
-    static constexpr Vector3 NegativeInfinity()
-    {
+    static constexpr Vector3 PositiveInfinity() {
+        return {Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
+    }
+    static constexpr Vector3 NegativeInfinity() {
         return {Mathf::NegativeInfinity, Mathf::NegativeInfinity, Mathf::NegativeInfinity};
     }
 
-    constexpr float& operator[](int i) { return MathDetail::ComponentAt<3>(*this, i, "Invalid Vector3 index"); }
-    constexpr float operator[](int i) const { return MathDetail::ComponentAt<3>(*this, i, "Invalid Vector3 index"); }
+    constexpr float& operator[](int i) {
+        return MathDetail::ComponentAt<3>(*this, i, "Invalid Vector3 index");
+    }
+    constexpr float operator[](int i) const {
+        return MathDetail::ComponentAt<3>(*this, i, "Invalid Vector3 index");
+    }
 
-    constexpr void Set(float newX, float newY, float newZ) { x = newX; y = newY; z = newZ; }
+    constexpr void Set(float newX, float newY, float newZ) {
+        x = newX;
+        y = newY;
+        z = newZ;
+    }
 
     constexpr float SqrMagnitude() const { return x * x + y * y + z * z; }
     float Magnitude() const { return Mathf::Sqrt(SqrMagnitude()); }
     // A vector of length 1e-5 or less normalises to zero.
-    Vector3 Normalized() const
-    {
+    Vector3 Normalized() const {
         float mag = Magnitude();
         if (mag > kEpsilon) return {x / mag, y / mag, z / mag};
         return Zero();
@@ -56,24 +64,20 @@ struct Vector3 {
     void Normalize() { *this = Normalized(); }
 
     static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-    static constexpr Vector3 Cross(Vector3 a, Vector3 b)
-    {
+    static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
     static Vector3 Normalize(Vector3 v) { return v.Normalized(); }
     static float Magnitude(Vector3 v) { return v.Magnitude(); }
     static constexpr float SqrMagnitude(Vector3 v) { return v.SqrMagnitude(); }
-    static float Distance(Vector3 a, Vector3 b)
-    {
+    static float Distance(Vector3 a, Vector3 b) {
         return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}.Magnitude();
     }
-    static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t)
-    {
+    static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) {
         t = Mathf::Clamp01(t);
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     }
-    static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t)
-    {
+    static constexpr Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     }
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
@@ -82,8 +86,7 @@ struct Vector3 {
     static Vector3 Project(Vector3 vector, Vector3 onNormal);
     // vector itself when planeNormal is zero.
     static Vector3 ProjectOnPlane(Vector3 vector, Vector3 planeNormal);
-    static constexpr Vector3 Reflect(Vector3 inDirection, Vector3 inNormal)
-    {
+    static constexpr Vector3 Reflect(Vector3 inDirection, Vector3 inNormal) {
         float factor = -2.0f * Dot(inNormal, inDirection);
         return {factor * inNormal.x + inDirection.x, factor * inNormal.y + inDirection.y,
                 factor * inNormal.z + inDirection.z};
@@ -93,19 +96,16 @@ struct Vector3 {
     // Degrees, signed by which side of the plane through axis the rotation goes (left-hand rule).
     static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis);
     static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-    static constexpr Vector3 Min(Vector3 a, Vector3 b)
-    {
+    static constexpr Vector3 Min(Vector3 a, Vector3 b) {
         return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)};
     }
-    static constexpr Vector3 Max(Vector3 a, Vector3 b)
-    {
+    static constexpr Vector3 Max(Vector3 a, Vector3 b) {
         return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z)};
     }
     static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
                               float maxSpeed, float deltaTime);
     static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
-                              float deltaTime)
-    {
+                              float deltaTime) {
         return SmoothDamp(current, target, currentVelocity, smoothTime, Mathf::Infinity, deltaTime);
     }
     // Spherical: the direction turns by angle, the length is interpolated linearly. t clamped to [0, 1].
@@ -113,14 +113,35 @@ struct Vector3 {
     static Vector3 SlerpUnclamped(Vector3 a, Vector3 b, float t);
     // Turns current towards target by at most maxRadiansDelta and changes its length by at most
     // maxMagnitudeDelta. A negative angle turns away, stopping at the opposite direction.
-    static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta, float maxMagnitudeDelta);
+    static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta,
+                                 float maxMagnitudeDelta);
     // Makes normal unit length and tangent unit length and perpendicular to it.
     static void OrthoNormalize(Vector3& normal, Vector3& tangent);
 
-    constexpr Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr Vector3& operator*=(float d) { x *= d; y *= d; z *= d; return *this; }
-    constexpr Vector3& operator/=(float d) { x /= d; y /= d; z /= d; return *this; }
+    constexpr Vector3& operator+=(Vector3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vector3& operator-=(Vector3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr Vector3& operator*=(float d) {
+        x *= d;
+        y *= d;
+        z *= d;
+        return *this;
+    }
+    constexpr Vector3& operator/=(float d) {
+        x /= d;
+        y /= d;
+        z /= d;
+        return *this;
+    }
 
     friend constexpr Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
     friend constexpr Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -132,4 +153,4 @@ struct Vector3 {
     friend constexpr bool ApproxEqual(Vector3 a, Vector3 b) { return (a - b).SqrMagnitude() < 1e-10f; }
 };
 
-} // namespace Engine
+}  // namespace Engine

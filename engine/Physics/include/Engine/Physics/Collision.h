@@ -11,9 +11,9 @@ class GameObject;
 class Rigidbody;
 
 struct ContactPoint {
-    Vector3 point;                 // world point between the two surfaces
-    Vector3 normal;                // unit, from the other collider toward this one
-    float separation = 0;          // negative when penetrating
+    Vector3 point;         // world point between the two surfaces
+    Vector3 normal;        // unit, from the other collider toward this one
+    float separation = 0;  // negative when penetrating
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };

@@ -40,7 +40,7 @@ struct LayerMask {
     int value = 0;
 
     constexpr LayerMask() = default;
-    constexpr LayerMask(int mask) : value(mask) {}  // NOLINT(google-explicit-constructor): a mask is an int
+    constexpr LayerMask(int mask) : value(mask) {}    // NOLINT(google-explicit-constructor): a mask is an int
     constexpr operator int() const { return value; }  // NOLINT(google-explicit-constructor)
 
     // The layer index of a name, or -1 when no layer has that name.
@@ -73,11 +73,11 @@ public:
     static constexpr float kContactThreshold = 0.02f;
 
     // ---- settings of the current runtime's world
-    static Vector3 Gravity();                   // default (0, -9.81, 0)
+    static Vector3 Gravity();  // default (0, -9.81, 0)
     static void SetGravity(Vector3 gravity);
-    static bool QueriesHitTriggers();           // default true; used by QueryTriggerInteraction::UseGlobal
+    static bool QueriesHitTriggers();  // default true; used by QueryTriggerInteraction::UseGlobal
     static void SetQueriesHitTriggers(bool hit);
-    static bool AutoSimulation();               // default true: the world steps in every fixed step
+    static bool AutoSimulation();  // default true: the world steps in every fixed step
     static void SetAutoSimulation(bool automatic);
     // Whether disabling, deactivating or destroying a collider that is in a trigger or touching
     // reports OnTriggerExit/OnCollisionExit to both sides at once (default true). Off, such pairs
@@ -110,43 +110,44 @@ public:
     static int RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results,
                                float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers,
                                QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
-                        const Collider* ignore = nullptr);
+                               const Collider* ignore = nullptr);
 
     // ---- shape casts (point1, point2: the capsule's hemisphere centres)
     static bool CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
                             float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers,
                             QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
-                        const Collider* ignore = nullptr);
+                            const Collider* ignore = nullptr);
     static int CapsuleCastNonAlloc(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
                                    std::span<RaycastHit> results, float maxDistance = Mathf::Infinity,
                                    int layerMask = kDefaultRaycastLayers,
                                    QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
-                        const Collider* ignore = nullptr);
+                                   const Collider* ignore = nullptr);
     static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                            float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers,
                            QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
-                        const Collider* ignore = nullptr);
-    static int SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, std::span<RaycastHit> results,
-                                  float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers,
+                           const Collider* ignore = nullptr);
+    static int SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction,
+                                  std::span<RaycastHit> results, float maxDistance = Mathf::Infinity,
+                                  int layerMask = kDefaultRaycastLayers,
                                   QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
-                        const Collider* ignore = nullptr);
+                                  const Collider* ignore = nullptr);
 
     // ---- overlaps: colliders whose geometry intersects the shape (touching does not count)
-    static int OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius, std::span<Collider*> results,
-                                      int layerMask = kAllLayers,
+    static int OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius,
+                                      std::span<Collider*> results, int layerMask = kAllLayers,
                                       QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
-                        const Collider* ignore = nullptr);
+                                      const Collider* ignore = nullptr);
     static int OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Collider*> results,
                                      int layerMask = kAllLayers,
                                      QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
-                        const Collider* ignore = nullptr);
+                                     const Collider* ignore = nullptr);
     static int OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<Collider*> results,
                                   Quaternion orientation = Quaternion::Identity(), int layerMask = kAllLayers,
                                   QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
-                        const Collider* ignore = nullptr);
+                                  const Collider* ignore = nullptr);
     static bool CheckCapsule(Vector3 start, Vector3 end, float radius, int layerMask = kDefaultRaycastLayers,
                              QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
-                        const Collider* ignore = nullptr);
+                             const Collider* ignore = nullptr);
 
     // ---- pairs
     // Whether colliderA at (positionA, rotationA) and colliderB at (positionB, rotationB) overlap; if so
@@ -158,7 +159,8 @@ public:
                                    Vector3& direction, float& distance);
     // The point of the collider, placed at (position, rotation), closest to `point`; the point
     // itself when it lies inside.
-    static Vector3 ClosestPoint(Vector3 point, const Collider& collider, Vector3 position, Quaternion rotation);
+    static Vector3 ClosestPoint(Vector3 point, const Collider& collider, Vector3 position,
+                                Quaternion rotation);
 };
 
 }  // namespace Engine

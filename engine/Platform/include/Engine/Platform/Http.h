@@ -21,9 +21,9 @@ struct HttpResponse {
     bool transportOk = false;  // the exchange completed (any HTTP status)
     long status = 0;           // HTTP status; 0 without one
     std::string body;
-    std::string error;         // why the transport failed
+    std::string error;  // why the transport failed
     bool timedOut = false;
-    std::string url;           // the address finally answered (after redirects)
+    std::string url;  // the address finally answered (after redirects)
 
     // A completed exchange with a status below 400.
     bool Succeeded() const { return transportOk && status > 0 && status < 400; }

@@ -21,7 +21,9 @@ std::filesystem::path PersistentDataPath();
 // The shipped content: $KT_ASSETS_DIR when set, else the source tree's assets/ when it exists, else
 // assets/ next to the executable.
 std::filesystem::path AssetsPath();
-inline std::filesystem::path DataPath() { return AssetsPath(); }
+inline std::filesystem::path DataPath() {
+    return AssetsPath();
+}
 
 // The whole file, or nothing when it is missing or unreadable.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path);

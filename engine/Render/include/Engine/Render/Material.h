@@ -76,7 +76,9 @@ public:
     Vector4 GetVector(int id) const;
     Vector4 GetVector(std::string_view name) const { return GetVector(RenderShader::PropertyToID(name)); }
     void SetVector(int id, Vector4 value);
-    void SetVector(std::string_view name, Vector4 value) { SetVector(RenderShader::PropertyToID(name), value); }
+    void SetVector(std::string_view name, Vector4 value) {
+        SetVector(RenderShader::PropertyToID(name), value);
+    }
     Color GetColor(int id) const { return Color(GetVector(id)); }
     Color GetColor(std::string_view name) const { return GetColor(RenderShader::PropertyToID(name)); }
     void SetColor(int id, Color c) { SetVector(id, Vector4(c)); }

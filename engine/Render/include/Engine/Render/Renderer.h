@@ -29,7 +29,9 @@ public:
     // Material i draws submesh i; materials past the last submesh draw the last one again.
     const std::vector<std::shared_ptr<RenderMaterial>>& SharedMaterials() const { return materials_; }
     void SetSharedMaterials(std::vector<std::shared_ptr<RenderMaterial>> materials);
-    std::shared_ptr<RenderMaterial> SharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
+    std::shared_ptr<RenderMaterial> SharedMaterial() const {
+        return materials_.empty() ? nullptr : materials_[0];
+    }
     void SetSharedMaterial(std::shared_ptr<RenderMaterial> material);
     // This renderer's own copy of the first material, made on first use (null without one); later
     // edits to the shared material no longer reach it.

@@ -24,8 +24,7 @@ public:
     bool IsDone() const { return producer_->state->IsDone(); }
 
     template <class U = T>
-        requires(!std::is_void_v<U>)
-    bool TrySetResult(U value) {
+    requires(!std::is_void_v<U>) bool TrySetResult(U value) {
         auto& s = *producer_->state;
         if (s.IsDone()) return false;
         s.value.emplace(std::move(value));
@@ -33,9 +32,7 @@ public:
         Complete(s);
         return true;
     }
-    bool TrySetResult()
-        requires std::is_void_v<T>
-    {
+    bool TrySetResult() requires std::is_void_v<T> {
         auto& s = *producer_->state;
         if (s.IsDone()) return false;
         s.SetSucceeded();
@@ -54,15 +51,8 @@ public:
 
     // As the Try forms; setting a task that already ended is a programmer error (std::logic_error).
     template <class U = T>
-        requires(!std::is_void_v<U>)
-    void SetResult(U value) {
-        Check(TrySetResult(std::move(value)));
-    }
-    void SetResult()
-        requires std::is_void_v<T>
-    {
-        Check(TrySetResult());
-    }
+    requires(!std::is_void_v<U>) void SetResult(U value) { Check(TrySetResult(std::move(value))); }
+    void SetResult() requires std::is_void_v<T> { Check(TrySetResult()); }
     void SetException(std::exception_ptr error) { Check(TrySetException(std::move(error))); }
     void SetCanceled() { Check(TrySetCanceled()); }
 

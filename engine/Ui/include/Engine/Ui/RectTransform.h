@@ -122,7 +122,9 @@ bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Ray& ra
 bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint);
 bool RectangleContainsScreenPoint(const RectTransform& rect, const Ray& ray);
 // Where a world point of an overlay canvas shows on the screen.
-inline Vector2 WorldToScreenPoint(Vector3 worldPoint) { return {worldPoint.x, worldPoint.y}; }
+inline Vector2 WorldToScreenPoint(Vector3 worldPoint) {
+    return {worldPoint.x, worldPoint.y};
+}
 }  // namespace RectTransformUtility
 
 }  // namespace Engine

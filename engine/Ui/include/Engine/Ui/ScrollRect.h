@@ -32,7 +32,9 @@ public:
     float ScrollSensitivity() const { return scrollSensitivity_; }
     void SetScrollSensitivity(float v) { scrollSensitivity_ = v; }
 
-    Vector2 NormalizedPosition() const { return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()}; }
+    Vector2 NormalizedPosition() const {
+        return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()};
+    }
     void SetNormalizedPosition(Vector2 v);
     float HorizontalNormalizedPosition() const { return GetNormalized(0); }
     void SetHorizontalNormalizedPosition(float v) { SetNormalized(v, 0); }

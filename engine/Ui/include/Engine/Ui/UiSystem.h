@@ -60,7 +60,7 @@ public:
         Canvas& canvas;
         Graphic& graphic;
         int depth;
-        float alpha;         // canvas groups' alpha
+        float alpha;          // canvas groups' alpha
         bool blocksRaycasts;  // every group above lets the pointer hit it
     };
     // Every active, enabled graphic of every root canvas, in drawing order.
