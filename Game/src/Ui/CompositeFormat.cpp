@@ -26,17 +26,17 @@ std::string FormatComposite(std::string_view format, std::initializer_list<int64
         const std::string_view inner = format.substr(i + 1, close - i - 1);
         const std::size_t colon = inner.find(':');
         const std::string_view index = inner.substr(0, colon);
-        const std::string_view spec =
+        const std::string_view padding =
             colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
         std::size_t n = 0;
         const auto parsed = std::from_chars(index.data(), index.data() + index.size(), n);
-        const bool zeros = spec.find_first_not_of('0') == std::string_view::npos;
+        const bool zeros = padding.find_first_not_of('0') == std::string_view::npos;
         if (index.empty() || parsed.ec != std::errc{} || parsed.ptr != index.data() + index.size() ||
             n >= args.size() || !zeros) {
             out.append(format.substr(i, close - i + 1));
         } else {
             const int64_t value = *(args.begin() + n);
-            out += fmt::format("{:0{}}", value, spec.size());
+            out += fmt::format("{:0{}}", value, padding.size());
         }
         i = close + 1;
     }

@@ -52,7 +52,11 @@ std::string FormatLarge(double value) {
 
 std::string UtilsNumber::Format(double value) {
     if (std::isnan(value)) return "0";
-    if (value <= -1000.0) return "-" + FormatLarge(-value);
+    if (value <= -1000.0) {
+        std::string out = "-";
+        out += FormatLarge(-value);
+        return out;
+    }
     if (value < 1000.0) {
         const double whole = std::floor(value);
         return fmt::format("{:.0f}", whole == 0.0 ? 0.0 : whole);  // no "-0"

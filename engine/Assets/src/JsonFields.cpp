@@ -37,6 +37,10 @@ const char* KindOf(const json& v) {
     }
 }
 
+std::string IndexSegment(size_t i) {
+    return fmt::format("[{}]", i);
+}
+
 std::string JoinPath(std::string_view outer, std::string_view inner) {
     if (inner.empty()) return std::string(outer);
     if (outer.empty()) return std::string(inner.front() == '.' ? inner.substr(1) : inner);

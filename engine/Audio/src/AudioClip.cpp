@@ -1,4 +1,5 @@
 #include <Engine/Audio/AudioClip.h>
+#include <array>
 
 #include <algorithm>
 #include <atomic>
@@ -27,16 +28,22 @@ uint16_t U16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutTag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
-}
+// The header is written into a fixed array: g++ 12 at -O3 misreads a vector insert of a literal tag
+// as an overflow (-Wstringop-overflow).
+struct HeaderWriter {
+    std::array<uint8_t, 44> bytes{};
+    std::size_t at = 0;
+    void Put32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at++] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    void Put16(uint16_t v) {
+        bytes[at++] = static_cast<uint8_t>(v);
+        bytes[at++] = static_cast<uint8_t>(v >> 8);
+    }
+    void PutTag(const char (&tag)[5]) {
+        for (int i = 0; i < 4; ++i) bytes[at++] = static_cast<uint8_t>(tag[i]);
+    }
+};
 
 int16_t FromFloat(float f) {
     if (!(f == f)) return 0;  // NaN
@@ -187,22 +194,28 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::span<const uint8_t> byt
 
 std::vector<uint8_t> AudioClip::ToWav() const {
     const auto dataBytes = static_cast<uint32_t>(samples_.size() * 2);
-    std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
-    PutTag(out, "RIFF");
-    Put32(out, 36 + dataBytes);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, kFormatPcm);
-    Put16(out, static_cast<uint16_t>(channels_));
-    Put32(out, static_cast<uint32_t>(frequency_));
-    Put32(out, static_cast<uint32_t>(frequency_ * channels_ * 2));
-    Put16(out, static_cast<uint16_t>(channels_ * 2));
-    Put16(out, 16);
-    PutTag(out, "data");
-    Put32(out, dataBytes);
-    for (int16_t s : samples_) Put16(out, static_cast<uint16_t>(s));
+    HeaderWriter h;
+    h.PutTag("RIFF");
+    h.Put32(36 + dataBytes);
+    h.PutTag("WAVE");
+    h.PutTag("fmt ");
+    h.Put32(16);
+    h.Put16(kFormatPcm);
+    h.Put16(static_cast<uint16_t>(channels_));
+    h.Put32(static_cast<uint32_t>(frequency_));
+    h.Put32(static_cast<uint32_t>(static_cast<uint64_t>(frequency_) * static_cast<uint64_t>(channels_) * 2u));
+    h.Put16(static_cast<uint16_t>(channels_ * 2));
+    h.Put16(16);
+    h.PutTag("data");
+    h.Put32(dataBytes);
+    std::vector<uint8_t> out(h.bytes.begin(), h.bytes.end());
+    out.resize(44 + static_cast<std::size_t>(dataBytes));
+    std::size_t at = 44;
+    for (int16_t s : samples_) {
+        const auto u = static_cast<uint16_t>(s);
+        out[at++] = static_cast<uint8_t>(u);
+        out[at++] = static_cast<uint8_t>(u >> 8);
+    }
     return out;
 }
 

@@ -56,6 +56,8 @@ struct Options {
 const char* KindOf(const nlohmann::json& value);
 // "a" + "b" is "a.b"; "a" + "[2]" is "a[2]"; either side may be empty.
 std::string JoinPath(std::string_view outer, std::string_view inner);
+// "[i]", the key path segment of a list element.
+std::string IndexSegment(size_t i);
 [[noreturn]] void Fail(std::string_view message);
 [[noreturn]] void Expected(std::string_view what, const nlohmann::json& found);
 
@@ -127,7 +129,7 @@ E ReadFlags(const nlohmann::json& j, NameTable<E> names, const Options& o = {}) 
     if (j.is_string()) return static_cast<E>(one(j));
     const int64_t v =
         ReadInteger(j, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), o);
-    if ((v & ~all) != 0) Fail(std::to_string(v) + " is not a known value");
+    if ((v & ~all) != 0) Fail(std::to_string(v).append(" is not a known value"));
     return static_cast<E>(v);
 }
 
@@ -173,7 +175,7 @@ void Read(const nlohmann::json& j, T& out, const Options& o) {
         T result;
         result.reserve(j.size());
         for (size_t i = 0; i < j.size(); ++i)
-            At("[" + std::to_string(i) + "]", [&] { Read(j[i], result.emplace_back(), o); });
+            At(IndexSegment(i), [&] { Read(j[i], result.emplace_back(), o); });
         out = std::move(result);
     } else if constexpr (requires(T & t, FieldReader & r) { T::Fields(t, r); }) {
         if (!j.is_object()) Expected("an object", j);
