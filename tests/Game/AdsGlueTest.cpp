@@ -16,8 +16,10 @@
 #include <Engine/Core/Log.h>
 #include <Engine/Core/Runtime.h>
 #include <Engine/Core/Template.h>
+#include <Engine/Core/Transform.h>
 #include <Engine/Platform/AppInfo.h>
 #include <Engine/Platform/PlayerPrefs.h>
+#include <Engine/Ui/Text.h>
 #include <Ketterbol/Gui/GuiNavPage.h>
 #include <Ketterbol/Gui/GuiNavPageContainer.h>
 
@@ -33,6 +35,7 @@
 #include <Game/Ads/AdsPlacement.h>
 #include <Game/Ads/LogHelper.h>
 #include <Game/Config/FactoryPrefab.h>
+#include <Game/Gui/GuiNotificationText.h>
 
 using Game::AdsHelper;
 using Game::AdsPlacement;
@@ -182,11 +185,28 @@ TEST_F(AdsGlueTest, RewardedWithNothingLoadedShowsOneToastAndRefusesTheRewardOnc
     EXPECT_EQ(network_->loads.size(), loadsBefore);
 }
 
-TEST_F(AdsGlueTest, DefaultToastIsLogged) {
+TEST_F(AdsGlueTest, WithoutATestHandlerTheNoAdsToastGoesOnScreenOnce) {
     AdsHelper::SetToastHandler({});
+    Engine::Transform& pages = Engine::GameObject::Create("Pages")
+                                   .AddComponent<Ketterbol::Gui::GuiNavPageContainer>(0)
+                                   .GetTransform();
     Engine::Log::Capture capture;
-    AdsHelper::ShowRewarded({}, AdsPlacement::More_Coin);  // no ad manager at all
+    bool called = false;
+    bool earned = true;
+    AdsHelper::ShowRewarded(
+        [&](bool e) {
+            called = true;
+            earned = e;
+        },
+        AdsPlacement::More_Coin);  // no ad manager at all
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(earned);
     EXPECT_TRUE(capture.Contains(AdsHelper::kNoAdsText));
+    ASSERT_EQ(pages.ChildCount(), 1u);
+    const auto* toast = pages.GetChild(0)->GetGameObject().GetComponent<Game::Gui::GuiNotificationText>();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->GetGameObject().ActiveSelf());
+    EXPECT_EQ(toast->Text()->GetText(), AdsHelper::kNoAdsText);
 }
 
 TEST_F(AdsGlueTest, TheFiveEventsCarryTheirNameAndOneIntegerParameter) {
@@ -239,22 +259,36 @@ protected:
 
 }  // namespace
 
-TEST_F(AdsBreakTest, PageStaysTwoSecondsThenClosesAndTheInterstitialShowsEvenWithTheClockStopped) {
-    for (const float timeScale : {1.0f, 0.0f}) {
-        SCOPED_TRACE(timeScale);
-        Engine::Time::SetTimeScale(timeScale);
-        const std::size_t shows = InterstitialShows();
-        AdsHelper::ShowInterstitialBreak(AdsPlacement::Mine_Level_Enter);
-        runtime_->RunFrames(7, 0.25);  // the page is up from the first frame on
-        EXPECT_EQ(Pages(), 1u);
-        EXPECT_EQ(InterstitialShows(), shows);
-        runtime_->RunFrames(3, 0.25);  // 2 s since the page came up
-        EXPECT_EQ(Pages(), 0u);
-        EXPECT_EQ(InterstitialShows(), shows + 1);
-        // The show's report names the placement (the impression has taken the facade's copy by now).
-        EXPECT_THAT(Queued().back(), ::testing::HasSubstr("placement=mine_level_enter"));
-        runtime_->RunFrames(4, 0.25);
-    }
+TEST_F(AdsBreakTest, PageStaysTwoScaledSecondsThenClosesAndTheInterstitialShows) {
+    AdsHelper::ShowInterstitialBreak(AdsPlacement::Mine_Level_Enter);
+    runtime_->RunFrames(7, 0.25);  // the page is up from the first frame on
+    EXPECT_EQ(Pages(), 1u);
+    EXPECT_EQ(InterstitialShows(), 0u);
+    runtime_->RunFrames(3, 0.25);  // 2 s since the page came up
+    EXPECT_EQ(Pages(), 0u);
+    EXPECT_EQ(InterstitialShows(), 1u);
+    // The show's report names the placement (the impression has taken the facade's copy by now).
+    EXPECT_THAT(Queued().back(), ::testing::HasSubstr("placement=mine_level_enter"));
+    runtime_->RunFrames(4, 0.25);
+
+    // The game clock stopped: the break waits with it, like the kit's own overlay.
+    Engine::Time::SetTimeScale(0.0f);
+    AdsHelper::ShowInterstitialBreak(AdsPlacement::Mine_Level_Enter);
+    runtime_->RunFrames(20, 0.25);
+    EXPECT_EQ(Pages(), 1u);
+    EXPECT_EQ(InterstitialShows(), 1u);
+    Engine::Time::SetTimeScale(1.0f);
+    runtime_->RunFrames(10, 0.25);
+    EXPECT_EQ(Pages(), 0u);
+    EXPECT_EQ(InterstitialShows(), 2u);
+}
+
+TEST_F(AdsBreakTest, NoPageContainerEndsTheBreakWithoutTheAd) {
+    Engine::DestroyImmediate(container_->GetGameObject());
+    container_ = nullptr;
+    AdsHelper::ShowInterstitialBreak(AdsPlacement::Mine_Level_Enter);
+    runtime_->RunFrames(12, 0.25);
+    EXPECT_EQ(InterstitialShows(), 0u);
 }
 
 TEST_F(AdsBreakTest, RefusedGatesShowNoPageAndNoAdAndASwitchedOffBreakShowsTheAdAtOnce) {

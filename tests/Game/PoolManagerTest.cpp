@@ -141,7 +141,6 @@ TEST(PoolManager, FloatingTextsRiseOrFallFadeAndReturn) {
     for (const Row& r : rows) {
         Runtime rt;
         Scene scene({Item("PopupNoti", 1, 1)});
-        Time::SetTimeScale(0.0f);  // the settings page: popups still play
         GameObject* copy = nullptr;
         if (r.down) {
             copy = scene.pool->SpawnPopupDown("PopupNoti", "Gem +3");
@@ -156,6 +155,13 @@ TEST(PoolManager, FloatingTextsRiseOrFallFadeAndReturn) {
         EXPECT_EQ(text->GetText(), r.down ? "Gem +3" : "+12");
         EXPECT_EQ(t.Position(), r.start);
         EXPECT_EQ(t.LocalScale(), Vector3::Zero());
+
+        // Scaled time: with the game clock stopped (the settings page) the popup stands still.
+        Time::SetTimeScale(0.0f);
+        Scene::Frames(rt, 5);
+        EXPECT_EQ(t.LocalScale(), Vector3::Zero());
+        EXPECT_EQ(t.Position(), r.start);
+        Time::SetTimeScale(1.0f);
 
         Scene::Frames(rt, 3);  // 0.3 s: popped in, settled at 1
         EXPECT_NEAR(t.LocalScale().x, 1.0f, 1e-4f);

@@ -56,10 +56,12 @@ TEST(UtilsNumberFormat, ShortTextCutsDigitsAndAddsTheSuffix) {
         {1e66, "999Vg"},
         {1e300, "999Vg"},
         {kInf, "999Vg"},
-        // large negatives and the values that are no number
-        {-1500, "-1.5K"},
-        {-2.5e12, "-2.5T"},
-        {-kInf, "-999Vg"},
+        // large negatives stay below 1000: the floor, no suffix
+        {-1000, "-1000"},
+        {-1500.5, "-1501"},
+        {-2.5e12, "-2500000000000"},
+        {-kInf, "-inf"},
+        // no number
         {std::nan(""), "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(UtilsNumber::Format(c.value), c.text) << c.value;

@@ -7,11 +7,11 @@
 #include <Engine/Tasks/Awaitables.h>
 #include <Ketterbol/Gui/GuiNav.h>
 #include <Ketterbol/Gui/GuiNavPage.h>
-#include <Ketterbol/Haptic/Haptic.h>
 #include <TorvelSdk/RemoteConfig.h>
 #include <TorvelSdk/TorvelAdsSdk.h>
 
 #include <Game/Config/FactoryPrefab.h>
+#include <Game/Gui/GuiNotificationText.h>
 
 namespace Game {
 
@@ -19,9 +19,10 @@ namespace {
 
 using Kit = ::TorvelSdk::TorvelAdsSdk;
 
+// The game's toast on screen; it asks for the failure vibration itself.
 void DefaultToast(std::string_view text) {
     Engine::Log::Info("Toast: {}", text);
-    Ketterbol::Haptic::Haptic::Vibrate(Ketterbol::Haptic::HapticType::Failure);
+    Gui::GuiNotificationTextHelper::Push(text);
 }
 
 AdsHelper::ToastHandler& Toast() {
@@ -69,8 +70,10 @@ Engine::Task<> AdsHelper::ShowInterstitialBreakAsync(AdsPlacement placement) {
     if (::TorvelSdk::RemoteConfig::CONFIG().adsBreakEnable) {
         Engine::Ref<Ketterbol::Gui::GuiNavPage> page = co_await Ketterbol::Gui::GuiNav::PushPageAsync(
             Engine::AssetReference(FactoryPrefab::AdsBreakPopup()), kAdsBreakGroup);
-        // Real time: a break asked for while the game clock stands (time scale 0) still ends.
-        if (page.Get()) co_await Engine::Delay(kAdsBreakSeconds, Engine::TimeKind::Real);
+        // No page: the routine ends without the ad, as after any other failure of the break.
+        if (!page.Get()) co_return;
+        // Scaled, the same clock as the kit's own ads-break overlay (docs/game-pool-and-toasts.md).
+        co_await Engine::Delay(kAdsBreakSeconds, Engine::TimeKind::Scaled);
         if (Ketterbol::Gui::GuiNavPage* shown = page.Get()) shown->Close();
     }
     ShowInterstitial(placement);

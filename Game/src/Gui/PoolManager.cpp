@@ -149,7 +149,8 @@ GameObject* PoolManager::SpawnFloatingText(std::string_view key, std::string_vie
     seq.OnComplete([ref] {
         if (GameObject* go = ref.Get()) go->SetActive(false);
     });
-    seq.SetTarget(t).SetLink(*copy).SetUpdate(true);
+    // Scaled time: the popups belong to play and stand still with the game clock.
+    seq.SetTarget(t).SetLink(*copy);
     return copy;
 }
 

@@ -52,12 +52,7 @@ std::string FormatLarge(double value) {
 
 std::string UtilsNumber::Format(double value) {
     if (std::isnan(value)) return "0";
-    if (value <= -1000.0) {
-        std::string out = "-";
-        out += FormatLarge(-value);
-        return out;
-    }
-    if (value < 1000.0) {
+    if (value < 1000.0) {  // negatives of any size included: the floor, no suffix
         const double whole = std::floor(value);
         return fmt::format("{:.0f}", whole == 0.0 ? 0.0 : whole);  // no "-0"
     }

@@ -34,15 +34,16 @@ public:
 
     // The ads-break page for a moment, then the interstitial; started and forgotten.
     static void ShowInterstitialBreak(AdsPlacement placement);
-    // The same as a task (it ends after the ad was asked for; a failure ends it without the ad).
+    // The same as a task (it ends after the ad was asked for; a page that could not be pushed, or any
+    // other failure, ends it without the ad). The page's wait runs on the scaled clock.
     static Engine::Task<> ShowInterstitialBreakAsync(AdsPlacement placement);
 
     static void ShowBanner();
     static void HideBanner();
     static void ShowAppOpen();
 
-    // Where toasts go until the game's toast helper takes them. The default logs the text and asks for
-    // the failure vibration; an empty handler restores it. Returns the previous handler.
+    // Where toasts go. The default logs the text and shows the game's toast (which vibrates); an empty
+    // handler restores it. Returns the previous handler.
     using ToastHandler = std::function<void(std::string_view)>;
     static ToastHandler SetToastHandler(ToastHandler handler);
     static void PushToast(std::string_view text);

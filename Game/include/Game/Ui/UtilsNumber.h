@@ -17,9 +17,10 @@ public:
     // The value of the last suffix.
     static constexpr double MAX_NUMBER = 1e63;
 
-    // At most three significant digits and a suffix: below 1000 the floor ("999", "-2"); from 1000 on
-    // the digits are cut, never rounded up ("1.99K", "12.3K", "123K"); 1000 Vg and more (and +infinity)
-    // show "999Vg". Values of -1000 and below show "-" and the text of their size; NaN shows "0".
+    // At most three significant digits and a suffix: below 1000 the floor ("999", "-2", "-1501"; every
+    // negative, however large, keeps all its whole digits and no suffix); from 1000 on the digits are
+    // cut, never rounded up ("1.99K", "12.3K", "123K"); 1000 Vg and more (and +infinity) show "999Vg".
+    // NaN shows "0".
     static std::string Format(double value);
 
     // "mm:ss" below an hour, "hh:mm:ss" below 100 hours, else "<hours>h+"; negative counts as 0.
