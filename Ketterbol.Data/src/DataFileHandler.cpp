@@ -39,25 +39,14 @@ void DataFileHandler::ReportFailure(const fs::path& path, std::string_view reaso
 }
 
 bool DataFileHandler::WriteBytes(const fs::path& path, std::span<const uint8_t> bytes) {
-    // The platform logs every failed write; its lines are held back so a file logs once per run.
-    std::vector<std::pair<Engine::LogLevel, std::string>> held;
-    Engine::Log::Sink outer = Engine::Log::SetSink([&held](Engine::LogLevel level, std::string_view line) {
-        held.emplace_back(level, std::string(line));
-    });
-    bool ok = false;
+    Engine::Paths::WriteResult written;
     try {
-        ok = Engine::Paths::WriteFileAtomic(path, bytes);
-    } catch (...) {
-        ok = false;
+        written = Engine::Paths::WriteFileAtomic(path, bytes);
+    } catch (const std::exception& e) {
+        written.error = std::string("the write failed: ") + e.what();
     }
-    Engine::Log::SetSink(std::move(outer));
-    if (ok) {
-        for (const auto& [level, line] : held) Engine::Log::Write(level, line);
-    } else {
-        ReportFailure(
-            path, held.empty() ? std::string_view("the write failed") : std::string_view(held.back().second));
-    }
-    return ok;
+    if (!written) ReportFailure(path, written.error);
+    return written.Ok();
 }
 
 std::optional<std::vector<uint8_t>> DataFileHandler::ReadBytes(const fs::path& path) {

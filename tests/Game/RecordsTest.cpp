@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -300,6 +301,14 @@ TEST_F(Records, EveryLoadRules) {
     DataMaster::Save();
     NextRun<DataMaster>();
     EXPECT_EQ(DataMaster::GameOpenCount(), 2);
+    // and stops at its maximum instead of overflowing.
+    for (const int32_t stored :
+         {std::numeric_limits<int32_t>::max() - 1, std::numeric_limits<int32_t>::max()}) {
+        DataMaster::SetGameOpenCount(stored);
+        DataMaster::Save();
+        NextRun<DataMaster>();
+        EXPECT_EQ(DataMaster::GameOpenCount(), std::numeric_limits<int32_t>::max());
+    }
 }
 
 TEST_F(Records, CellsAndEntriesKeepTheirIdentity) {

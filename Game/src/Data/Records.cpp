@@ -2,6 +2,9 @@
 //
 // Init runs inside the record's first Instance, so it works on `this` and never goes through the
 // static accessors (which would load the record again).
+#include <cstdint>
+#include <limits>
+
 #include <Game/Config/FactoryCharacter.h>
 #include <Game/Config/FactoryItem.h>
 #include <Game/Config/FactoryWeapon.h>
@@ -56,7 +59,8 @@ void DataItem::Init() {
 
 void DataMaster::Init() {
     DataBlock::Init();
-    ++gameOpenCount_;
+    // Saturates: a stored maximum (or a damaged file) must not wrap to a negative count.
+    if (gameOpenCount_ < std::numeric_limits<int32_t>::max()) ++gameOpenCount_;
 }
 
 void DataSettings::Init() {

@@ -82,6 +82,8 @@ std::string ReadFormat(const uint8_t* p, uint32_t size, Format& f) {
     if (f.channels < 1 || f.channels > 2)
         return fmt::format("{} channels (1 or 2 are supported)", f.channels);
     if (f.rate == 0) return "the sample rate is 0";
+    if (f.rate > AudioClip::kMaxFrequency)
+        return fmt::format("the sample rate {} Hz is above {} Hz", f.rate, AudioClip::kMaxFrequency);
     if (f.blockAlign != f.channels * f.bits / 8) return "the block size does not match the sample format";
     return {};
 }
@@ -127,7 +129,8 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
 std::shared_ptr<const AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
                                                    std::vector<int16_t> samples) {
     if (channels < 1 || channels > 2) throw std::invalid_argument("AudioClip: channels must be 1 or 2");
-    if (frequency <= 0) throw std::invalid_argument("AudioClip: the frequency must be positive");
+    if (frequency <= 0 || frequency > kMaxFrequency)
+        throw std::invalid_argument("AudioClip: the frequency must be positive and at most 384 kHz");
     if (samples.size() % static_cast<std::size_t>(channels) != 0)
         throw std::invalid_argument("AudioClip: the samples are not whole frames");
     return std::shared_ptr<const AudioClip>(
@@ -193,7 +196,10 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::span<const uint8_t> byt
 }
 
 std::vector<uint8_t> AudioClip::ToWav() const {
-    const auto dataBytes = static_cast<uint32_t>(samples_.size() * 2);
+    // Header fields in 64 bits: a clip too long for a RIFF file is cut at the largest whole frame.
+    const uint64_t frameBytes = static_cast<uint64_t>(channels_) * 2u;
+    const uint64_t maxData = (uint64_t{0xFFFFFFFFu} - 36u) / frameBytes * frameBytes;
+    const auto dataBytes = static_cast<uint32_t>(std::min<uint64_t>(samples_.size() * 2u, maxData));
     HeaderWriter h;
     h.PutTag("RIFF");
     h.Put32(36 + dataBytes);
@@ -203,15 +209,15 @@ std::vector<uint8_t> AudioClip::ToWav() const {
     h.Put16(kFormatPcm);
     h.Put16(static_cast<uint16_t>(channels_));
     h.Put32(static_cast<uint32_t>(frequency_));
-    h.Put32(static_cast<uint32_t>(static_cast<uint64_t>(frequency_) * static_cast<uint64_t>(channels_) * 2u));
-    h.Put16(static_cast<uint16_t>(channels_ * 2));
+    h.Put32(static_cast<uint32_t>(static_cast<uint64_t>(frequency_) * frameBytes));
+    h.Put16(static_cast<uint16_t>(frameBytes));
     h.Put16(16);
     h.PutTag("data");
     h.Put32(dataBytes);
     std::vector<uint8_t> out(h.bytes.begin(), h.bytes.end());
     out.resize(44 + static_cast<std::size_t>(dataBytes));
     std::size_t at = 44;
-    for (int16_t s : samples_) {
+    for (int16_t s : Samples().first(dataBytes / 2u)) {
         const auto u = static_cast<uint16_t>(s);
         out[at++] = static_cast<uint8_t>(u);
         out[at++] = static_cast<uint8_t>(u >> 8);
@@ -232,7 +238,13 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view resourcePath) 
         return nullptr;
     }
     std::string reason;
-    auto clip = FromWav(*bytes, file.stem().string(), &reason);
+    std::shared_ptr<const AudioClip> clip;
+    // One bad clip must not fail the asset that lists it: whatever the reader throws is a refused clip.
+    try {
+        clip = FromWav(*bytes, file.stem().string(), &reason);
+    } catch (const std::exception& e) {
+        reason = e.what();
+    }
     if (!clip) Log::Error("AudioClip: '{}' cannot be read: {}", resourcePath, reason);
     return clip;
 }

@@ -7,9 +7,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include <Engine/Core/Log.h>
@@ -25,6 +28,8 @@ namespace Engine::Paths {
 namespace {
 
 std::atomic<WriteFault> g_fault{WriteFault::None};
+// Temporary files older than this were left by an earlier process.
+const fs::file_time_type g_processStart = fs::file_time_type::clock::now();
 
 std::string_view Env(const char* name) {
     const char* v = std::getenv(name);
@@ -81,23 +86,52 @@ void SyncDirectory(const fs::path& dir) {
     ::close(fd);
 }
 
-bool WriteImpl(const fs::path& path, const uint8_t* data, std::size_t size, fs::perms perms) {
+// The writer's pid when `name` is "<name>.tmp.<pid>.<n>".
+std::optional<long> TemporaryWriter(const std::string& name) {
+    const std::size_t tag = name.rfind(".tmp.");
+    if (tag == std::string::npos || tag == 0) return std::nullopt;
+    const char* p = name.c_str() + tag + 5;
+    const auto digits = [&p] {
+        const char* start = p;
+        while (*p >= '0' && *p <= '9') ++p;
+        return p - start;
+    };
+    const char* pidStart = p;
+    const auto pidDigits = digits();
+    if (pidDigits == 0 || pidDigits > 9 || *p != '.') return std::nullopt;
+    const long pid = std::strtol(pidStart, nullptr, 10);
+    ++p;
+    if (digits() == 0 || *p != '\0') return std::nullopt;
+    return pid;
+}
+
+bool WriterGone(long pid) {
+    if (pid == static_cast<long>(getpid()) || pid <= 0) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The first write into a folder in this run sweeps it once.
+void SweepOnce(const fs::path& folder) {
+    static std::mutex mutex;
+    static std::set<fs::path> swept;
+    {
+        std::lock_guard lock(mutex);
+        if (!swept.insert(folder).second) return;
+    }
+    RemoveOrphanedTemporaries(folder);
+}
+
+WriteResult WriteImpl(const fs::path& path, const uint8_t* data, std::size_t size, fs::perms perms) {
     std::error_code ec;
     fs::path parent = path.parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
-    if (ec) {
-        Log::Error("Could not write '{}': cannot create its folder: {}", path.string(), ec.message());
-        return false;
-    }
+    if (ec) return {fmt::format("cannot create its folder: {}", ec.message())};
+    SweepOnce(parent.empty() ? fs::path(".") : parent);
     const fs::path tmp = TemporaryNameFor(path);
     int fd = Faulted(WriteFault::Open)
                  ? -1
                  : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(perms));
-    if (fd < 0) {
-        Log::Error("Could not write '{}': cannot create '{}': {}", path.string(), tmp.string(),
-                   ErrnoText(errno));
-        return false;
-    }
+    if (fd < 0) return {fmt::format("cannot create '{}': {}", tmp.filename().string(), ErrnoText(errno))};
     const char* step = nullptr;
     if (Faulted(WriteFault::Write) || !WriteAll(fd, data, size))
         step = "write";
@@ -116,12 +150,10 @@ bool WriteImpl(const fs::path& path, const uint8_t* data, std::size_t size, fs::
     }
     if (step) {
         ::unlink(tmp.c_str());
-        Log::Error("Could not write '{}' ({} failed): {}; the previous file is unchanged", path.string(),
-                   step, ErrnoText(err));
-        return false;
+        return {fmt::format("{} failed: {}", step, ErrnoText(err))};
     }
     SyncDirectory(parent.empty() ? fs::path(".") : parent);
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -172,16 +204,34 @@ std::optional<std::string> ReadFile(const fs::path& path) {
     return out;
 }
 
-bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, fs::perms perms) {
+WriteResult WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, fs::perms perms) {
     return WriteImpl(path, bytes.data(), bytes.size(), perms);
 }
 
-bool WriteFileAtomic(const fs::path& path, std::span<const std::byte> bytes, fs::perms perms) {
+WriteResult WriteFileAtomic(const fs::path& path, std::span<const std::byte> bytes, fs::perms perms) {
     return WriteImpl(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), perms);
 }
 
-bool WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms perms) {
+WriteResult WriteFileAtomic(const fs::path& path, std::string_view bytes, fs::perms perms) {
     return WriteImpl(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), perms);
+}
+
+int RemoveOrphanedTemporaries(const fs::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc)) continue;
+        const std::optional<long> writer = TemporaryWriter(it->path().filename().string());
+        if (!writer) continue;
+        const fs::file_time_type changed = it->last_write_time(fileEc);
+        if (fileEc || changed >= g_processStart || !WriterGone(*writer)) continue;
+        if (fs::remove(it->path(), fileEc)) {
+            ++removed;
+            Log::Info("Removed '{}', left by a write that never finished", it->path().string());
+        }
+    }
+    return removed;
 }
 
 void InjectWriteFaultForTests(WriteFault fault) {

@@ -11,10 +11,11 @@
 
 #include <Engine/Core/Log.h>
 #include <Engine/Core/Runtime.h>
+#include <Engine/Platform/JsonText.h>
 #include <Engine/Platform/Paths.h>
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using JsonValue = nlohmann::json;
 
 namespace Engine {
 
@@ -25,7 +26,7 @@ struct PrefsState {
     bool loaded = false;
     bool dirty = false;
     fs::path file;
-    Json values = Json::object();
+    JsonValue values = JsonValue::object();
 };
 
 PrefsState& State() {
@@ -67,7 +68,7 @@ PrefsState& Loaded() {
     if (s.loaded) return s;
     s.loaded = true;
     s.dirty = false;
-    s.values = Json::object();
+    s.values = JsonValue::object();
     s.file = PlayerPrefs::FilePath();
     std::error_code ec;
     if (!fs::exists(s.file, ec)) return s;
@@ -76,22 +77,23 @@ PrefsState& Loaded() {
         Log::Error("Could not read the settings file '{}'; the settings start empty", s.file.string());
         return s;
     }
-    Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    // The store writes one level; deeper foreign entries are kept, up to a bound the writer can recurse.
+    std::optional<JsonValue> parsed = Json::ParseBounded(*text);
+    if (!parsed || !parsed->is_object()) {
         MoveAside(s.file);
         return s;
     }
-    s.values = std::move(parsed);
+    s.values = std::move(*parsed);
     return s;
 }
 
-const Json* Find(PrefsState& s, std::string_view key) {
+const JsonValue* Find(PrefsState& s, std::string_view key) {
     auto it = s.values.find(key);
     return it == s.values.end() ? nullptr : &*it;
 }
 
-void Put(PrefsState& s, std::string_view key, Json value) {
-    Json& slot = s.values[std::string(key)];
+void Put(PrefsState& s, std::string_view key, JsonValue value) {
+    JsonValue& slot = s.values[std::string(key)];
     // The kind matters: 1 and 1.0 compare equal but are different settings.
     const bool sameKind =
         slot.type() == value.type() || (slot.is_number_integer() && value.is_number_integer());
@@ -100,7 +102,7 @@ void Put(PrefsState& s, std::string_view key, Json value) {
     s.dirty = true;
 }
 
-std::optional<int> AsInt(const Json& v) {
+std::optional<int> AsInt(const JsonValue& v) {
     if (v.is_number_unsigned()) {
         auto u = v.get<uint64_t>();
         if (u <= static_cast<uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
@@ -112,29 +114,29 @@ std::optional<int> AsInt(const Json& v) {
     return std::nullopt;
 }
 
-std::optional<float> AsFloat(const Json& v) {
+std::optional<float> AsFloat(const JsonValue& v) {
     if (!v.is_number_float()) return std::nullopt;
     double d = v.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
     return static_cast<float>(d);
 }
 
-std::optional<std::string> AsString(const Json& v) {
+std::optional<std::string> AsString(const JsonValue& v) {
     if (!v.is_string()) return std::nullopt;
     return v.get<std::string>();
 }
 
 template <class T>
-T Get(std::string_view key, T defaultValue, std::optional<T> (*convert)(const Json&)) {
+T Get(std::string_view key, T defaultValue, std::optional<T> (*convert)(const JsonValue&)) {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);
-    const Json* v = Find(Loaded(), key);
+    const JsonValue* v = Find(Loaded(), key);
     if (!v) return defaultValue;
     std::optional<T> value = convert(*v);
     return value ? std::move(*value) : std::move(defaultValue);
 }
 
-void Set(std::string_view key, Json value) {
+void Set(std::string_view key, JsonValue value) {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);
     Put(Loaded(), key, std::move(value));
@@ -151,7 +153,7 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
 }
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
-    Set(key, Json(static_cast<int64_t>(value)));
+    Set(key, JsonValue(static_cast<int64_t>(value)));
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
@@ -164,7 +166,7 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) {
         return;
     }
     // JSON writes the double in full, so the float reads back bit for bit.
-    Set(key, Json(static_cast<double>(value)));
+    Set(key, JsonValue(static_cast<double>(value)));
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
@@ -172,7 +174,7 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-    Set(key, Json(std::string(value)));
+    Set(key, JsonValue(std::string(value)));
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) {
@@ -196,7 +198,7 @@ void PlayerPrefs::DeleteAll() {
     std::lock_guard lock(s.mutex);
     PrefsState& l = Loaded();
     if (l.values.empty()) return;
-    l.values = Json::object();
+    l.values = JsonValue::object();
     l.dirty = true;
 }
 
@@ -205,9 +207,14 @@ bool PlayerPrefs::Save() {
     std::lock_guard lock(s.mutex);
     if (!s.loaded || !s.dirty) return true;
     // Invalid UTF-8 in a text would make the writer throw; it is written as U+FFFD instead.
-    std::string text = s.values.dump(2, ' ', false, Json::error_handler_t::replace);
+    std::string text = s.values.dump(2, ' ', false, JsonValue::error_handler_t::replace);
     text += '\n';
-    if (!Paths::WriteFileAtomic(s.file, text, Paths::kPrivateFilePerms)) return false;
+    if (const Paths::WriteResult written = Paths::WriteFileAtomic(s.file, text, Paths::kPrivateFilePerms);
+        !written) {
+        Log::Error("Could not save the settings to '{}': {}; the changes stay pending", s.file.string(),
+                   written.error);
+        return false;
+    }
     s.dirty = false;
     return true;
 }
@@ -217,7 +224,7 @@ void PlayerPrefs::ResetForTests() {
     std::lock_guard lock(s.mutex);
     s.loaded = false;
     s.dirty = false;
-    s.values = Json::object();
+    s.values = JsonValue::object();
     s.file.clear();
 }
 

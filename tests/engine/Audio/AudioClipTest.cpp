@@ -65,6 +65,19 @@ TEST(AudioClipTest, WavRoundTripKeepsEverySample) {
     EXPECT_EQ(AudioClip::FromWav(tone->ToWav(), "t")->Samples().size(), 4000u);
 }
 
+TEST(AudioClipTest, TheHighestRateRoundTripsWithItsByteRate) {
+    auto clip = AudioClip::FromWav(Wav(1, 2, 384000, 16, {1, 0, 2, 0}), "hi");
+    ASSERT_TRUE(clip);
+    const Bytes wav = clip->ToWav();
+    const auto field = [&](std::size_t at) {
+        return uint32_t{wav[at]} | uint32_t{wav[at + 1]} << 8 | uint32_t{wav[at + 2]} << 16 |
+               uint32_t{wav[at + 3]} << 24;
+    };
+    EXPECT_EQ(field(24), 384000u);
+    EXPECT_EQ(field(28), 384000u * 4u);
+    EXPECT_THROW(AudioClip::Create("x", 1, 384001, {}), std::invalid_argument);
+}
+
 TEST(AudioClipTest, OtherSampleFormatsBecome16Bit) {
     float f[] = {1.0f, -0.5f};
     Bytes floats(sizeof f);
@@ -107,6 +120,9 @@ TEST(AudioClipTest, MalformedFilesAreRefusedWithAReason) {
         {"three channels", Wav(1, 3, 8000, 16, {}), "3 channels"},
         {"12 bits", Wav(1, 1, 8000, 12, {}), "12 bits"},
         {"rate 0", Wav(1, 1, 0, 16, {}), "sample rate"},
+        {"rate above the limit", Wav(1, 1, 384001, 16, {}), "384001 Hz is above 384000 Hz"},
+        {"rate above int", Wav(1, 1, 2147483648u, 16, {}), "2147483648 Hz is above"},
+        {"largest rate", Wav(1, 1, 4294967295u, 16, {}), "4294967295 Hz is above"},
     };
     for (const Case& c : cases) {
         std::string error;

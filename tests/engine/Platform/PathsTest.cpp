@@ -1,5 +1,10 @@
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -61,27 +66,62 @@ TEST(PathsTest, AtomicWriteReplacesTheFileAndReadsBack) {
     EXPECT_FALSE(Paths::ReadFile(dir.Path()));  // a folder is not a file
 }
 
-TEST(PathsTest, AFailedAtomicWriteLeavesTheOldFileAndNoTemporary) {
+TEST(PathsTest, AFailedAtomicWriteSaysWhyAndLeavesTheOldFileAndNoTemporary) {
     TestSupport::TempDir dir;
     const fs::path file = dir.Path() / "data.bin";
     ASSERT_TRUE(Paths::WriteFileAtomic(file, std::string_view("old contents")));
-    for (auto fault : {Paths::WriteFault::Open, Paths::WriteFault::Write, Paths::WriteFault::Sync,
-                       Paths::WriteFault::Rename}) {
-        SCOPED_TRACE(static_cast<int>(fault));
+    const std::pair<Paths::WriteFault, const char*> cases[] = {
+        {Paths::WriteFault::Open, "cannot create 'data.bin.tmp."},
+        {Paths::WriteFault::Write, "write failed: No space left on device"},
+        {Paths::WriteFault::Sync, "flush failed: Input/output error"},
+        {Paths::WriteFault::Rename, "replace failed: Input/output error"},
+    };
+    for (const auto& [fault, reason] : cases) {
+        SCOPED_TRACE(reason);
         Paths::InjectWriteFaultForTests(fault);
         Engine::Log::Capture log;
-        EXPECT_FALSE(Paths::WriteFileAtomic(file, std::string_view("new contents")));
+        const Paths::WriteResult result = Paths::WriteFileAtomic(file, std::string_view("new contents"));
         Paths::InjectWriteFaultForTests(Paths::WriteFault::None);
-        EXPECT_TRUE(log.Contains("data.bin", Engine::LogLevel::Error));
+        EXPECT_FALSE(result);
+        EXPECT_NE(result.error.find(reason), std::string::npos) << result.error;
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);  // the caller decides how to report it
         EXPECT_EQ(Paths::ReadFile(file), "old contents");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
     }
 }
 
+TEST(PathsTest, TheFirstWriteIntoAFolderRemovesOrphanedTemporariesOnly) {
+    TestSupport::TempDir dir;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto make = [&](const std::string& name, bool stale) {
+        std::ofstream(dir.Path() / name, std::ios::binary) << "partial";
+        if (stale) fs::last_write_time(dir.Path() / name, old);
+    };
+    const std::string self = std::to_string(getpid());
+    // pid 1 is always running; 999999999 is above any pid limit.
+    make("save.bin.tmp.999999999.0", true);     // killed mid-write in an earlier run
+    make("save.bin.tmp." + self + ".3", true);  // an earlier run that had this pid
+    make("prefs.json.tmp.999999999.12", true);
+    make("save.bin.tmp.1.0", true);           // a live writer
+    make("save.bin.tmp.999999999.1", false);  // written since this process started
+    make("notes.tmp.x.1", true);              // not one of ours
+    make("save.bin.tmp.999999999.", true);
+
+    ASSERT_TRUE(Paths::WriteFileAtomic(dir.Path() / "save.bin", std::string_view("whole")));
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"save.bin", "save.bin.tmp.1.0", "save.bin.tmp.999999999.1",
+                                           "notes.tmp.x.1", "save.bin.tmp.999999999."}));
+
+    // Once per folder and run: a later orphan waits for the next run.
+    make("save.bin.tmp.999999999.7", true);
+    ASSERT_TRUE(Paths::WriteFileAtomic(dir.Path() / "save.bin", std::string_view("again")));
+    EXPECT_TRUE(fs::exists(dir.Path() / "save.bin.tmp.999999999.7"));
+}
+
 TEST(PathsTest, AWriteOverAFolderFailsCleanly) {
     TestSupport::TempDir dir;
     fs::create_directories(dir.Path() / "taken/inner");
-    Engine::Log::Capture log;
     EXPECT_FALSE(Paths::WriteFileAtomic(dir.Path() / "taken", std::string_view("x")));
     EXPECT_TRUE(fs::is_directory(dir.Path() / "taken/inner"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);

@@ -130,12 +130,30 @@ TEST_F(PlayerPrefsTest, ACorruptFileIsLoggedOnceKeptAsideAndReadAsEmpty) {
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
 }
 
-TEST_F(PlayerPrefsTest, AFileThatIsNotAnObjectCountsAsCorrupt) {
-    WriteFile("[1, 2]");
-    Engine::Log::Capture log;
-    EXPECT_EQ(PlayerPrefs::GetInt("a", 9), 9);
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
-    EXPECT_TRUE(fs::exists(dir_.Path() / "prefs.json.corrupt"));
+TEST_F(PlayerPrefsTest, AFileThatIsNotAnObjectOrNestsTooDeepCountsAsCorrupt) {
+    // Nested this deep, the value loaded and then overflowed the stack at the next save, every run.
+    const std::string deep = R"({"a": 1, "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string shallow = R"({"a": 1, "x": )" + std::string(40, '[') + std::string(40, ']') + "}";
+    for (const std::string& text : {std::string("[1, 2]"), deep}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        WriteFile(text);
+        Restart();
+        Engine::Log::Capture log;
+        EXPECT_EQ(PlayerPrefs::GetInt("a", 9), 9);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+        EXPECT_EQ(ReadFile(dir_.Path() / "prefs.json.corrupt"), text);
+        PlayerPrefs::SetInt("a", 2);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        Restart();
+        EXPECT_EQ(PlayerPrefs::GetInt("a"), 2);
+    }
+    // Foreign entries within the bound still load and are kept.
+    WriteFile(shallow);
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("a", 9), 1);
+    PlayerPrefs::SetInt("b", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(nlohmann::json::parse(*ReadFile(File()))["x"], nlohmann::json::parse(shallow)["x"]);
 }
 
 TEST_F(PlayerPrefsTest, AFailedSaveKeepsTheOldFileAndTheChangesPending) {

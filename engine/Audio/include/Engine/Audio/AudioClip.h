@@ -16,8 +16,11 @@ namespace Engine {
 
 class AudioClip {
 public:
-    // Throws std::invalid_argument for 0 or more than 2 channels, a rate of 0, or a sample count
-    // that is not a whole number of frames.
+    // The highest sample rate a clip may have (the top of studio formats); WAV files above it are refused.
+    static constexpr int kMaxFrequency = 384'000;
+
+    // Throws std::invalid_argument for 0 or more than 2 channels, a rate of 0 or above the limit, or a sample
+    // count that is not a whole number of frames.
     static std::shared_ptr<const AudioClip> Create(std::string name, int channels, int frequency,
                                                    std::vector<int16_t> samples);
     // A mono sine tone (amplitude 0..1 of full scale).

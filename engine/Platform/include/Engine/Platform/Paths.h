@@ -36,15 +36,30 @@ inline constexpr std::filesystem::perms kDefaultFilePerms =
 inline constexpr std::filesystem::perms kPrivateFilePerms =
     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
+// What an atomic write came to: empty `error` on success, else why it failed ("cannot create its
+// folder: ...", "write failed: No space left on device"). Callers log it their own way.
+struct [[nodiscard]] WriteResult {
+    std::string error;
+    bool Ok() const { return error.empty(); }
+    explicit operator bool() const { return Ok(); }
+};
+
 // Writes a temporary file in the same folder, flushes it to disk and renames it over `path`, so a
 // crash or a full disk leaves either the old file or the new one, never half of one. Missing parent
-// folders are made. A failure is logged, removes the temporary file and returns false.
-bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                     std::filesystem::perms perms = kDefaultFilePerms);
-bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::byte> bytes,
-                     std::filesystem::perms perms = kDefaultFilePerms);
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
-                     std::filesystem::perms perms = kDefaultFilePerms);
+// folders are made. A failure removes the temporary file, leaves the old file untouched and is
+// returned, not logged. The first write into a folder in a run also removes the temporary files that
+// writers killed mid-write left there (see RemoveOrphanedTemporaries).
+WriteResult WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                            std::filesystem::perms perms = kDefaultFilePerms);
+WriteResult WriteFileAtomic(const std::filesystem::path& path, std::span<const std::byte> bytes,
+                            std::filesystem::perms perms = kDefaultFilePerms);
+WriteResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                            std::filesystem::perms perms = kDefaultFilePerms);
+
+// Removes "<name>.tmp.<pid>.<n>" files in `folder` last changed before this process started whose
+// writer is gone (its pid is not running, or is this process: a pid reused after a restart). A live
+// writer's file is kept. Returns how many were removed.
+int RemoveOrphanedTemporaries(const std::filesystem::path& folder);
 
 // Test hook: makes later atomic writes fail at one step, as a full disk or a failing rename would.
 enum class WriteFault { None, Open, Write, Sync, Rename };
