@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +29,9 @@ namespace Engine::Paths {
 namespace {
 
 std::atomic<WriteFault> g_fault{WriteFault::None};
-// Temporary files older than this were left by an earlier process.
-const fs::file_time_type g_processStart = fs::file_time_type::clock::now();
+// Temporary files older than this were left by an earlier process. File times come from a coarse
+// clock that can lag this one, so a margin keeps a file made just after start-up from looking older.
+const fs::file_time_type g_processStart = fs::file_time_type::clock::now() - std::chrono::seconds(2);
 
 std::string_view Env(const char* name) {
     const char* v = std::getenv(name);
