@@ -5,7 +5,7 @@
 
 #include <Engine/Platform/Paths.h>
 
-#include <Game/Content/ContentCheck.h>
+#include <Game/Config/ContentCheck.h>
 
 int main(int argc, char** argv) {
     if (argc > 2) {

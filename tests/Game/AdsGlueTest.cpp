@@ -31,11 +31,11 @@
 #include <TorvelSdk/TorvelAdsSdk.h>
 #include <TorvelSdk/TorvelLog.h>
 
-#include <Game/Ads/AdsHelper.h>
-#include <Game/Ads/AdsPlacement.h>
-#include <Game/Ads/LogHelper.h>
 #include <Game/Config/FactoryPrefab.h>
-#include <Game/Gui/GuiNotificationText.h>
+#include <Game/Glue/AdsHelper.h>
+#include <Game/Glue/AdsPlacement.h>
+#include <Game/Glue/LogHelper.h>
+#include <Game/Screens/GuiNotificationText.h>
 
 using Game::AdsHelper;
 using Game::AdsPlacement;

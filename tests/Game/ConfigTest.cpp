@@ -8,8 +8,8 @@
 
 #include <Game/Config/FactoryConfig.h>
 #include <Game/Config/Formulas.h>
+#include <Game/Config/MultiKeyDictionary.h>
 #include <Game/Config/RarityType.h>
-#include <Game/Util/MultiKeyDictionary.h>
 
 #include "GameTestSupport.h"
 

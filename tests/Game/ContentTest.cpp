@@ -16,11 +16,11 @@
 #include <Engine/Core/Log.h>
 #include <Engine/Platform/Paths.h>
 
+#include <Game/Config/ContentCheck.h>
 #include <Game/Config/FactoryAudio.h>
 #include <Game/Config/FactoryMaterial.h>
 #include <Game/Config/FactoryPrefab.h>
 #include <Game/Config/Formulas.h>
-#include <Game/Content/ContentCheck.h>
 
 #include "GameTestSupport.h"
 

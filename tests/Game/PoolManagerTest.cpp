@@ -13,8 +13,8 @@
 #include <Engine/Ui/Screen.h>
 #include <Engine/Ui/Text.h>
 
-#include <Game/Gui/GuiNotificationText.h>
-#include <Game/Gui/PoolManager.h>
+#include <Game/Screens/GuiNotificationText.h>
+#include <Game/World/PoolManager.h>
 
 namespace {
 

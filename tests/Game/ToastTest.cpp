@@ -14,7 +14,7 @@
 #include <Ketterbol/Gui/GuiNavPageContainer.h>
 #include <Ketterbol/Pool/PoolPrefabShared.h>
 
-#include <Game/Gui/GuiNotificationText.h>
+#include <Game/Screens/GuiNotificationText.h>
 
 namespace {
 

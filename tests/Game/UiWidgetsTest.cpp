@@ -14,10 +14,10 @@
 #include <Engine/Ui/Screen.h>
 #include <Engine/Ui/Text.h>
 
-#include <Game/Ui/UITextTimeCountdown.h>
-#include <Game/Ui/UITrackWorldTransform.h>
-#include <Game/Ui/UiWidgets.h>
-#include <Game/Ui/UtilsScreen.h>
+#include <Game/Screens/UITextTimeCountdown.h>
+#include <Game/Screens/UITrackWorldTransform.h>
+#include <Game/Screens/UiWidgets.h>
+#include <Game/Screens/UtilsScreen.h>
 
 namespace {
 

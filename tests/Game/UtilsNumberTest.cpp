@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <Game/Ui/UtilsNumber.h>
-#include <Game/Ui/UtilsString.h>
+#include <Game/Config/UtilsNumber.h>
+#include <Game/Config/UtilsString.h>
 
 namespace {
 

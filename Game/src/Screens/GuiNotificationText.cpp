@@ -1,4 +1,4 @@
-#include <Game/Gui/GuiNotificationText.h>
+#include <Game/Screens/GuiNotificationText.h>
 
 #include <Engine/Core/Find.h>
 #include <Engine/Core/GameObject.h>

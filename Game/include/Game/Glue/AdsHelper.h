@@ -7,7 +7,7 @@
 
 #include <Engine/Tasks/Task.h>
 
-#include <Game/Ads/AdsPlacement.h>
+#include <Game/Glue/AdsPlacement.h>
 
 namespace Game {
 

@@ -1,4 +1,4 @@
-#include <Game/Ui/UtilsScreen.h>
+#include <Game/Screens/UtilsScreen.h>
 
 #include <Engine/Core/Log.h>
 #include <Engine/Platform/PlatformBridge.h>

@@ -1,4 +1,4 @@
-#include <Game/Ads/LogHelper.h>
+#include <Game/Glue/LogHelper.h>
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include <Game/Content/ContentCheck.h>
+#include <Game/Config/ContentCheck.h>
 
 #include <algorithm>
 #include <map>

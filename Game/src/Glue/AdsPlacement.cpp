@@ -1,4 +1,4 @@
-#include <Game/Ads/AdsPlacement.h>
+#include <Game/Glue/AdsPlacement.h>
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include <Game/Ui/UITrackWorldTransform.h>
+#include <Game/Screens/UITrackWorldTransform.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include <Game/Ui/UITextTimeCountdown.h>
+#include <Game/Screens/UITextTimeCountdown.h>
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include <Game/Ui/UtilsString.h>
+#include <Game/Config/UtilsString.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include <Game/Ui/UtilsNumber.h>
+#include <Game/Config/UtilsNumber.h>
 
 #include <charconv>
 #include <cmath>

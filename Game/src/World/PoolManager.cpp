@@ -1,4 +1,4 @@
-#include <Game/Gui/PoolManager.h>
+#include <Game/World/PoolManager.h>
 
 #include <algorithm>
 

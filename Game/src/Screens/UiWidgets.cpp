@@ -1,4 +1,4 @@
-#include <Game/Ui/UiWidgets.h>
+#include <Game/Screens/UiWidgets.h>
 
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Transform.h>

@@ -1,4 +1,4 @@
-#include <Game/Ads/AdsHelper.h>
+#include <Game/Glue/AdsHelper.h>
 
 #include <utility>
 
@@ -11,7 +11,7 @@
 #include <TorvelSdk/TorvelAdsSdk.h>
 
 #include <Game/Config/FactoryPrefab.h>
-#include <Game/Gui/GuiNotificationText.h>
+#include <Game/Screens/GuiNotificationText.h>
 
 namespace Game {
 
