@@ -103,17 +103,19 @@ void GuiNavPageContainer::ClosePage(GuiNavPage& page) {
     pages_.erase(
         std::remove_if(pages_.begin(), pages_.end(), [](const Engine::Ref<GuiNavPage>& p) { return !p; }),
         pages_.end());
-    const auto it = std::find_if(pages_.begin(), pages_.end(),
-                                 [&](const Engine::Ref<GuiNavPage>& p) { return p.Get() == &page; });
-    if (it != pages_.end()) {
-        if (pages_.size() > 1 && it + 1 == pages_.end()) {
-            Engine::Ref<GuiNavPage> below = *(it - 1);
-            pages_.erase(it);
-            Engine::Forget(below->RevealAsync());
-        } else {
-            pages_.erase(it);
-        }
+    const auto find = [&] {
+        return std::find_if(pages_.begin(), pages_.end(),
+                            [&](const Engine::Ref<GuiNavPage>& p) { return p.Get() == &page; });
+    };
+    auto it = find();
+    // The page below is revealed while the closed one is still stacked, so the revealed page's listeners
+    // see the stack as it was; they may change it, so the closed page is looked up again.
+    if (it != pages_.end() && pages_.size() > 1 && it + 1 == pages_.end()) {
+        Engine::Ref<GuiNavPage> below = *(it - 1);
+        Engine::Forget(below->RevealAsync());
+        it = find();
     }
+    if (it != pages_.end()) pages_.erase(it);
     ReleaseOrDestroy(page.GetGameObject());
 }
 

@@ -31,17 +31,25 @@ using Ketterbol::AnimationSequencer::AnimationSequence;
 using Ketterbol::AnimationSequencer::AnimationSequenceStepInterval;
 using Notices = std::map<std::string, std::vector<std::string>>;
 
-// What every page tells, by page object name.
+// What every page tells, by page object name; and every state notice of all pages in the order told.
 Notices* g_notices = nullptr;
+std::vector<std::string>* g_order = nullptr;
 
+// A revealing page also notes how many pages its container holds at that moment ("Revealing 2").
 struct Recorder : Behaviour, IGuiNavPage {
-    void OnConstruct(GuiNavPage&, const std::shared_ptr<GuiNavContext>&) override {
+    void OnConstruct(GuiNavPage& page, const std::shared_ptr<GuiNavContext>&) override {
+        page_ = Ref<GuiNavPage>(&page);
         (*g_notices)[PageName()].push_back("construct");
     }
     void OnStateChanged(GuiNavPageState s) override {
-        (*g_notices)[PageName()].push_back(GuiNavPageStateName(s));
+        std::string notice = GuiNavPageStateName(s);
+        if (s == GuiNavPageState::Revealing && page_ && page_->Container())
+            notice += " " + std::to_string(page_->Container()->Pages().size());
+        (*g_notices)[PageName()].push_back(notice);
+        if (g_order) g_order->push_back(PageName() + " " + GuiNavPageStateName(s));
     }
     std::string PageName() const { return GetGameObject().Name(); }
+    Ref<GuiNavPage> page_;
 };
 
 struct ThrowingListener : Behaviour, IGuiNavPage {
@@ -195,7 +203,7 @@ const std::vector<Scenario> kScenarios = {
          f.Push("NavB"), f.Load(), f.Settle();
          f.Close("B"), f.Settle();
      },
-     {{"A", Then(kOpened, {"Blocking", "Blocked", "Revealing", "Revealed"})},
+     {{"A", Then(kOpened, {"Blocking", "Blocked", "Revealing 2", "Revealed"})},
       {"B", Then(kOpened, {"Closing", "Closed"})}},
      {"A"},
      {}},
@@ -217,7 +225,7 @@ const std::vector<Scenario> kScenarios = {
          f.Close("C"), f.Settle();
      },
      {{"A", Then(kOpened, {"Blocking", "Blocked"})},
-      {"B", Then(kOpened, {"Closing", "Blocking", "Blocked", "Revealing", "Revealed"})},
+      {"B", Then(kOpened, {"Closing", "Blocking", "Blocked", "Revealing 3", "Revealed"})},
       {"C", Then(kOpened, {"Closing", "Closed"})}},
      {"A", "B"},
      {}},
@@ -252,6 +260,32 @@ const std::vector<Scenario> kScenarios = {
      {{"A", kOpened}, {"B", kOpened}},
      {"A"},
      {"B"}},
+    {"CloseWhileRevealingDoesNothing",
+     [](NavFixture& f) {
+         f.Push("NavA"), f.Load(), f.Settle();
+         f.Push("NavB"), f.Load(), f.Settle();
+         f.Close("B");
+         for (int i = 0; i < 20 && f.Find(*f.main, "A")->CurrentState() != GuiNavPageState::Revealing; ++i)
+             f.Frames(1);
+         f.Close("A"), f.Settle();
+     },
+     {{"A", Then(kOpened, {"Blocking", "Blocked", "Revealing 2", "Revealed"})},
+      {"B", Then(kOpened, {"Closing", "Closed"})}},
+     {"A"},
+     {}},
+    // The listeners are taken at the push: one added to the page's tree later hears nothing.
+    {"ListenerAddedAfterThePushIsNeverTold",
+     [](NavFixture& f) {
+         f.Push("NavA"), f.Load();
+         GameObject& late = GameObject::Create("Late");
+         late.GetTransform().SetParent(&f.Find(*f.main, "A")->GetTransform());
+         late.AddComponent<Recorder>();
+         f.Settle();
+         f.Close("A"), f.Settle();
+     },
+     {{"A", Then(kOpened, {"Closing", "Closed"})}},
+     {},
+     {}},
     // Nothing while opening; then only the top page of the stack closes.
     {"BackClosesTheTopPage",
      [](NavFixture& f) {
@@ -259,7 +293,7 @@ const std::vector<Scenario> kScenarios = {
          f.Push("NavBackB"), f.Load(), f.Settle();
          f.Back(), f.Settle();
      },
-     {{"A", Then(kOpened, {"Blocking", "Blocked", "Revealing", "Revealed"})},
+     {{"A", Then(kOpened, {"Blocking", "Blocked", "Revealing 2", "Revealed"})},
       {"B", Then(kOpened, {"Closing", "Closed"})}},
      {"A"},
      {}},
@@ -330,7 +364,7 @@ TEST_F(GuiNavFaultTest, FailedConstructRevealsThePageBelowAndDropsTheNewOne) {
     Task<Ref<GuiNavPage>> push = f.main->PushPageAsync(AssetReference("NavBad"));
     f.Load(), f.Settle();
     ASSERT_TRUE(push.IsFaulted());
-    EXPECT_EQ(f.notices["A"], Then(kOpened, {"Blocking", "Revealing", "Revealed"}));
+    EXPECT_EQ(f.notices["A"], Then(kOpened, {"Blocking", "Revealing 1", "Revealed"}));
     EXPECT_EQ(NavFixture::Stack(*f.main), V{"A"});
     EXPECT_EQ(f.main->GetTransform().ChildCount(), 1u);
     EXPECT_TRUE(f.main->Top()->CanvasGroup().Interactable());
@@ -364,6 +398,22 @@ TEST_F(GuiNavFaultTest, PushesThatEndWithoutAPageLeaveNoInstance) {
     Task<Ref<GuiNavPage>> none = GuiNav::PushPageAsync(AssetReference("NavA"), Ref<GuiNavPageContainer>());
     ASSERT_TRUE(none.IsSucceeded());
     EXPECT_EQ(none.Result().Get(), nullptr);
+}
+
+// Every top page that listens for the back action closes on one action, in the order they subscribed
+// (which is the order their pages were loaded, whatever the containers' order).
+TEST_F(GuiNavFaultTest, OneBackClosesTheTopPageOfEachContainerInSubscriptionOrder) {
+    std::vector<std::string> order;
+    g_order = &order;
+    f.second->GetGameObject().SetActive(true);
+    Forget(f.second->PushPageAsync(AssetReference("NavBackB"))), f.Load();
+    f.Push("NavBackA"), f.Load(), f.Settle();
+    order.clear();
+    f.Back(), f.Settle();
+    g_order = nullptr;
+    EXPECT_EQ(order, (V{"B Closing", "A Closing", "B Closed", "A Closed"}));
+    EXPECT_TRUE(f.main->Pages().empty());
+    EXPECT_TRUE(f.second->Pages().empty());
 }
 
 // Destroying a container releases its pages without running their close steps.
