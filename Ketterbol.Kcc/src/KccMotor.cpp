@@ -50,6 +50,7 @@ void KccMotor::ValidateData() {
 
     CapsuleRadius = Engine::Mathf::Clamp(CapsuleRadius, 0.0f, CapsuleHeight * 0.5f);
     capsule->SetDirection(1);  // Y
+    capsule->SetSharedMaterial(CapsulePhysicsMaterial);
     SetCapsuleDimensions(CapsuleRadius, CapsuleHeight, CapsuleYOffset);
 
     MaxStepHeight = Engine::Mathf::Max(MaxStepHeight, 0.0f);

@@ -29,6 +29,37 @@ TEST_F(MotorSetup, ValidationClampsTheCapsuleAndStepSettings) {
     EXPECT_FLOAT_EQ(d.motor->MaxStableDistanceFromLedge, 0.25f);
 }
 
+TEST_F(MotorSetup, CapsuleTakesTheMotorsMaterialAndBouncesABallWithIt) {
+    // A ball dropped onto the character's head rebounds as the capsule's material says.
+    auto reboundTop = [&](std::shared_ptr<Engine::PhysicsMaterial> material) {
+        Fresh();
+        Floor();
+        Character c = Spawn({0, 0, 0}, [&](KccMotor& m) {
+            m.CapsulePhysicsMaterial = material;
+            m.InteractiveRigidbodyHandling = false;  // the ball meets the capsule alone, not the motor's push
+        });
+        EXPECT_EQ(c.motor->Capsule->SharedMaterial(), material);
+        Engine::GameObject& ball = Engine::GameObject::Create("ball");
+        ball.GetTransform().SetPosition({0, 4, 0});
+        ball.AddComponent<Engine::SphereCollider>().SetRadius(0.25f);
+        auto& rb = ball.AddComponent<Engine::Rigidbody>();
+        float top = 0;
+        bool bounced = false;
+        for (int i = 0; i < 150; ++i) {
+            const float before = rb.Velocity().y;
+            Step();
+            bounced = bounced || (before < 0 && rb.Velocity().y > 0);
+            if (bounced) top = std::max(top, ball.GetTransform().Position().y - 2.25f);
+        }
+        return top;
+    };
+    const auto rubber = std::make_shared<Engine::PhysicsMaterial>(
+        0.6f, 0.9f, Engine::PhysicsMaterialCombine::Maximum, Engine::PhysicsMaterialCombine::Maximum);
+    // Dropped from 1.75 m above the head: e = 0.9 keeps about 1.4 m, no material keeps nothing.
+    EXPECT_NEAR(reboundTop(rubber), 1.75f * 0.81f, 0.2f);
+    EXPECT_LT(reboundTop(nullptr), 0.05f);
+}
+
 TEST_F(MotorSetup, CapsulePointsFollowTheDimensions) {
     Character c = Spawn({0, 0, 0});
     c.motor->SetCapsuleDimensions(0.4f, 1.8f, 0.9f);

@@ -18,6 +18,31 @@ Piece* PieceOf(const btCollisionObject* o) {
     return o ? static_cast<Piece*>(o->getUserPointer()) : nullptr;
 }
 
+// The collider of a contact side: a body's compound child by index, or a piece's own collider.
+const Collider* ContactCollider(const btCollisionObjectWrapper* wrap, int index) {
+    const Piece* p = wrap ? PieceOf(wrap->getCollisionObject()) : nullptr;
+    if (!p || p->children.empty()) return nullptr;
+    if (p->single) return p->single;
+    const std::size_t i = index >= 0 && static_cast<std::size_t>(index) < p->children.size()
+                              ? static_cast<std::size_t>(index)
+                              : 0;
+    return p->children[i];
+}
+
+// Every piece asks for this callback, so each contact point takes its two colliders' materials.
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                      const btCollisionObjectWrapper* w1, int, int index1) {
+    const Collider* c0 = ContactCollider(w0, index0);
+    const Collider* c1 = ContactCollider(w1, index1);
+    const PhysicsMaterial& m0 = c0 ? c0->EffectiveMaterial() : PhysicsMaterial::Default();
+    const PhysicsMaterial& m1 = c1 ? c1->EffectiveMaterial() : PhysicsMaterial::Default();
+    cp.m_combinedFriction =
+        PhysicsMaterial::Combine(m0.Friction(), m0.FrictionCombine(), m1.Friction(), m1.FrictionCombine());
+    cp.m_combinedRestitution = PhysicsMaterial::Combine(m0.Restitution(), m0.RestitutionCombine(),
+                                                        m1.Restitution(), m1.RestitutionCombine());
+    return true;
+}
+
 Rigidbody* OwnerBody(const Piece& p) {
     return p.body ? p.body : p.attached;
 }
@@ -77,6 +102,7 @@ World::World(Runtime& runtime) : runtime_(runtime) {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setForceUpdateAllAabbs(false);
+    gContactAddedCallback = CombineMaterials;
     dynamics_->setGravity(ToBt(gravity));
     filter_ = std::make_unique<PairFilter>();
     dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -327,7 +353,7 @@ void World::Attach(Collider& c) {
     p.object->setCollisionShape(st.shape.get());  // a piece of its own needs no compound
     p.object->setCollisionFlags(
         p.trigger ? (btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE)
-                  : btCollisionObject::CF_STATIC_OBJECT);
+                  : (btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK));
     p.object->setUserPointer(&p);
     st.piece = &p;
     st.child = 0;
@@ -480,6 +506,7 @@ void World::RebuildPiece(Piece& p) {
     }
     btRigidBody& b = *p.Rigid();
     b.setCollisionShape(&p.compound);
+    b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     p.reports = true;  // bodies always take part in notices
     if (rb.isKinematic_) {
         b.setCollisionFlags((b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &

@@ -8,10 +8,12 @@
 // buffers of 16 entries made with the motor.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include <Engine/Core/Component.h>
 #include <Engine/Math/Quaternion.h>
 #include <Engine/Math/Vector3.h>
+#include <Engine/Physics/PhysicsMaterial.h>
 
 #include <Ketterbol/Kcc/IKccMotor.h>
 #include <Ketterbol/Kcc/KccPhysics.h>
@@ -50,6 +52,8 @@ public:
     float CapsuleRadius = 0.5f;
     float CapsuleHeight = 2.0f;
     float CapsuleYOffset = 1.0f;
+    // Given to the capsule at set-up (null: the engine's default material).
+    std::shared_ptr<Engine::PhysicsMaterial> CapsulePhysicsMaterial;
     float GroundDetectionExtraDistance = 0.0f;
     float MaxStableSlopeAngle = 60.0f;
     uint32_t StableGroundLayers = kAllLayers;

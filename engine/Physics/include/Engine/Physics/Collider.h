@@ -10,10 +10,12 @@
 // take part in contacts; they report OnTriggerEnter/OnTriggerExit against other colliders.
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include <Engine/Core/Component.h>
 #include <Engine/Math/Math.h>
 #include <Engine/Physics/Physics.h>
+#include <Engine/Physics/PhysicsMaterial.h>
 
 namespace Engine {
 
@@ -30,6 +32,14 @@ public:
 
     bool IsTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool trigger);
+
+    // The surface material, shared with other colliders; null means PhysicsMaterial::Default().
+    const std::shared_ptr<PhysicsMaterial>& SharedMaterial() const { return material_; }
+    void SetSharedMaterial(std::shared_ptr<PhysicsMaterial> material) { material_ = std::move(material); }
+    // The material contacts use.
+    const PhysicsMaterial& EffectiveMaterial() const {
+        return material_ ? *material_ : PhysicsMaterial::Default();
+    }
 
     // World-space axis-aligned bounds of the shape at its transform (zero-size at the transform's
     // position when the shape has no volume).
@@ -59,6 +69,7 @@ private:
     friend struct PhysicsDetail::ColliderState;
 
     bool isTrigger_ = false;
+    std::shared_ptr<PhysicsMaterial> material_;
     PhysicsDetail::World* world_ = nullptr;
     std::unique_ptr<PhysicsDetail::ColliderState> state_;
 };
