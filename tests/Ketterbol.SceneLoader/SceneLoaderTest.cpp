@@ -13,6 +13,7 @@
 #include <Engine/Core/Core.h>
 #include <Engine/Scenes/SceneManager.h>
 #include <Ketterbol/SceneLoader/SceneLoader.h>
+#include <Ketterbol/SceneLoader/SceneLoaderButton.h>
 #include <Ketterbol/SceneLoader/SceneLoaderHelper.h>
 #include <Ketterbol/SceneLoader/SceneLoaderSos.h>
 
@@ -214,6 +215,39 @@ TEST_F(Loader, ReloadLoadsTheActiveSceneAfresh) {
     EXPECT_EQ(ActiveScene(), "Home");
     EXPECT_FALSE(home);
     EXPECT_EQ(RootNames(), std::vector<std::string>{"home"});
+}
+
+TEST_F(Loader, TheButtonReloadsOrLoadsByIndexOrByName) {
+    using B = SceneLoaderButton;
+    struct Case {
+        const char* name;
+        B::Behaviour behaviour;
+        B::SceneType type;
+        int index;
+        const char* sceneName;
+        const char* expected;
+    } cases[] = {
+        {"reload", B::Behaviour::Reload, B::SceneType::String, 1, "Game", "Home"},
+        {"by index", B::Behaviour::Load, B::SceneType::BuildIndex, 1, "Home", "Game"},
+        {"by name", B::Behaviour::Load, B::SceneType::String, 0, "Game", "Game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::SceneManager::Current().LoadSceneNow(0);
+        Engine::Ref<GameObject> home = Engine::SceneManager::Current().ActiveScene().RootGameObjects().at(0);
+        B& button = GameObject::Create("button").AddComponent<B>();
+        button.SetBehaviour(c.behaviour);
+        button.SetSceneType(c.type);
+        button.SetSceneBuildIndex(c.index);
+        button.SetSceneName(c.sceneName);
+        button.Button().Press();
+        button.Button().Press();  // during the change: ignored
+        RunChange();
+        EXPECT_EQ(ActiveScene(), c.expected);
+        EXPECT_FALSE(home);
+        EXPECT_EQ(Events(), (std::vector<std::string>{"in", "in-end", "out", "out-end"}));
+        heard.clear();
+    }
 }
 
 TEST_F(Loader, DestroyingTheLoaderEndsItsChangeSilently) {
