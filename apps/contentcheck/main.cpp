@@ -1,19 +1,26 @@
-// contentcheck [assets folder]: loads every settings asset of the game and lists what the game needs
-// and the content lacks. Without an argument it checks the folder the game itself reads.
+// Loads every settings asset of the game and lists what the game needs and the content lacks; exit status 1
+// when anything is missing. `--help` lists the options.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include <Engine/Platform/Paths.h>
 
 #include <Game/Config/ContentCheck.h>
 
+#include "Cli.h"
+
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [assets folder]\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path root =
-        argc == 2 ? std::filesystem::path(argv[1]) : Engine::Paths::AssetsPath();
+    std::string folder = Engine::Paths::AssetsPath().string();
+    CLI::App app{"Checks that the shipped content holds everything the game needs."};
+    Delve::Cli::SetUp(app, "delve-contentcheck");
+    app.add_option("assets", folder, "Assets folder to check (default: the one the game reads)")
+        ->capture_default_str()
+        ->type_name("FOLDER")
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
+    if (auto status = Delve::Cli::Parse(app, argc, argv)) return *status;
+
+    const std::filesystem::path root(folder);
     const auto issues = Game::CheckContent(root);
     for (const auto& issue : issues) std::fprintf(stderr, "error: %s\n", issue.Text().c_str());
     if (!issues.empty()) {

@@ -1,11 +1,12 @@
-// The local logging server: `logserver [--port 8181] [--base /log/v2] [--out logserver.jsonl]`.
-// Listens on 127.0.0.1 only and runs until interrupted.
+// The local logging server. Listens on 127.0.0.1 only and runs until interrupted; `--help` lists the
+// options.
+#include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
 
+#include "Cli.h"
 #include "LogServer.h"
 
 namespace {
@@ -18,23 +19,30 @@ void OnSignal(int) {
 int main(int argc, char** argv) {
     int port = 8181;
     LogServer::Options options;
-    options.jsonLines = "logserver.jsonl";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        if (flag == "--port")
-            port = std::atoi(argv[i + 1]);
-        else if (flag == "--base")
-            options.basePath = argv[i + 1];
-        else if (flag == "--out")
-            options.jsonLines = argv[i + 1];
-        else {
-            std::cerr << "unknown option " << flag << "\n";
-            return 2;
-        }
-    }
+    std::string out = "logserver.jsonl";
+    CLI::App app{"Speaks the logging protocol on loopback and writes what it receives as JSON lines."};
+    Delve::Cli::SetUp(app, "logserver");
+    Delve::Cli::WholeIn(
+        app.add_option("--port", port, "Port on 127.0.0.1 to listen on")->capture_default_str(), "PORT", 1,
+        65535);
+    app.add_option("--base", options.basePath, "Path under which the requests come")
+        ->capture_default_str()
+        ->type_name("PATH")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return !text.empty() && text.front() == '/' ? std::string()
+                                                            : "'" + text + "' does not start with /";
+            },
+            std::string()));
+    Delve::Cli::FileToWrite(
+        app.add_option("--out", out, "JSON-lines file the requests are appended to")->capture_default_str(),
+        "FILE");
+    if (auto status = Delve::Cli::Parse(app, argc, argv)) return *status;
+    options.jsonLines = out;
+
     LogServer::Server server(options);
     if (server.Start(port) < 0) {
-        std::cerr << "cannot listen on 127.0.0.1:" << port << "\n";
+        std::cerr << "logserver: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;
     }
     std::signal(SIGINT, OnSignal);

@@ -2,21 +2,19 @@
 // events as application notices, input through FrontEndInput into the engine's devices and the UI, the
 // render model drawn each frame with the UI over it.
 //
-//   delve [--scene INDEX] [--seed S] [--width W] [--height H] [--frames N] [--screenshot FILE.png]
-//
-// --frames stops after N frames; with --screenshot the N-th frame's back buffer is written as PNG, and the
-// frames run on a fixed 1/60 s clock so the picture is the same on every run.
-#include <charconv>
+// `delve --help` lists the options. --frames stops after N frames; with --screenshot the N-th frame's back
+// buffer is written as PNG, and the frames run on a fixed 1/60 s clock so the picture is the same on every
+// run.
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <string>
-#include <string_view>
 
 #include <SDL.h>
 
 #include <Engine/Core/Core.h>
 #include <Engine/Input/InputSystem.h>
-#include <Engine/Platform/Random.h>
 #include <Engine/Platform/UrlOpener.h>
 #include <Engine/Render/RenderWorld.h>
 #include <Engine/Scenes/SceneManager.h>
@@ -24,10 +22,13 @@
 #include <Engine/Ui/UiSystem.h>
 
 #include "AppNotices.h"
+#include "BuildList.h"
+#include "Cli.h"
 #include "EngineInput.h"
 #include "FrontEndInput.h"
 #include "GlApi.h"
 #include "GlRenderer.h"
+#include "RunOptions.h"
 #include "SceneDressing.h"
 #include "Screenshot.h"
 #include "SdlEvents.h"
@@ -36,49 +37,28 @@
 namespace {
 
 struct Options {
-    long frames = -1;  // run until closed
-    int32_t seed = 1;
-    int scene = 0;
+    Delve::RunOptions run;
+    int64_t frames = 0;  // 0: run until closed
     int width = 1280;
     int height = 720;
     std::string screenshot;
 };
 
-bool ParseNumber(std::string_view text, auto& out) {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc{} && ptr == text.data() + text.size();
-}
-
-int Usage(const char* self) {
-    std::fprintf(stderr,
-                 "usage: %s [--scene INDEX] [--seed S] [--width W] [--height H] [--frames N] [--screenshot "
-                 "FILE.png]\n",
-                 self);
-    return 2;
-}
-
-bool ParseOptions(int argc, char** argv, Options& opt) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (i + 1 >= argc) return false;
-        std::string_view value = argv[++i];
-        bool ok = false;
-        if (arg == "--frames")
-            ok = ParseNumber(value, opt.frames) && opt.frames >= 1;
-        else if (arg == "--seed")
-            ok = ParseNumber(value, opt.seed);
-        else if (arg == "--scene")
-            ok = ParseNumber(value, opt.scene);
-        else if (arg == "--width")
-            ok = ParseNumber(value, opt.width) && opt.width >= 1;
-        else if (arg == "--height")
-            ok = ParseNumber(value, opt.height) && opt.height >= 1;
-        else if (arg == "--screenshot")
-            ok = !(opt.screenshot = std::string(value)).empty();
-        if (!ok) return false;
-    }
-    if (!opt.screenshot.empty() && opt.frames < 1) opt.frames = 1;
-    return true;
+void AddOptions(CLI::App& app, Options& opt, int sceneCount) {
+    Delve::AddRunOptions(app, opt.run, sceneCount);
+    Delve::Cli::WholeIn(app.add_option("--width", opt.width, "Window width in pixels")->capture_default_str(),
+                        "W", 1, 16384);
+    Delve::Cli::WholeIn(
+        app.add_option("--height", opt.height, "Window height in pixels")->capture_default_str(), "H", 1,
+        16384);
+    Delve::Cli::WholeIn(
+        app.add_option("--frames", opt.frames, "Stop after N frames (default: run until closed)"), "N", 1,
+        std::numeric_limits<int64_t>::max());
+    Delve::Cli::FileToWrite(
+        app.add_option("--screenshot", opt.screenshot,
+                       "Write the last frame as PNG and quit (after --frames, default 1, on a "
+                       "fixed 1/60 s clock)"),
+        "FILE.png");
 }
 
 // Owns the SDL window and its GL context.
@@ -175,17 +155,24 @@ struct Window {
 }  // namespace
 
 int main(int argc, char** argv) {
+    auto buildList = Delve::AppBuildList(Delve::WindowSceneDressing());
     Options opt;
-    if (!ParseOptions(argc, argv, opt)) return Usage(argv[0]);
+    CLI::App app{"The game in a window."};
+    Delve::Cli::SetUp(app, "delve");
+    AddOptions(app, opt, static_cast<int>(buildList.size()));
+    if (auto status = Delve::Cli::Parse(app, argc, argv)) return *status;
+    if (!opt.screenshot.empty() && opt.frames < 1) opt.frames = 1;
 
     Window window;
     if (!window.Open(opt)) return 1;
 
     Engine::Runtime runtime;
-    Engine::Random::InitState(opt.seed);
+    if (std::string error; !Delve::ApplyRunOptions(opt.run, error)) {
+        std::fprintf(stderr, "delve: %s\n", error.c_str());
+        return Delve::Cli::kUsageError;
+    }
     auto& scenes = Engine::SceneManager::Current();
-    scenes.SetBuildList(Delve::PlaceholderBuildList(Delve::WindowSceneDressing()));
-    if (opt.scene < 0 || opt.scene >= scenes.SceneCountInBuildSettings()) return Usage(argv[0]);
+    scenes.SetBuildList(std::move(buildList));
 
     Delve::GlRenderer renderer;
     Delve::UiRenderer ui;
@@ -205,7 +192,7 @@ int main(int argc, char** argv) {
     world.SetScreenSize(metrics.drawableWidth, metrics.drawableHeight);
     window.ApplyScreen(metrics);
     Engine::InputSystem::Instance().Attach(runtime);
-    scenes.LoadSceneNow(opt.scene);
+    scenes.LoadSceneNow(opt.run.scene);
 
     Delve::FrontEndInputHub input;
     Delve::DeviceInput devices;
@@ -219,7 +206,7 @@ int main(int argc, char** argv) {
     const bool fixedClock = !opt.screenshot.empty();
     const double tickSeconds = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    for (long f = 1;; ++f) {
+    for (int64_t f = 1;; ++f) {
         metrics = window.Metrics();
         input.BeginFrame();
         SDL_Event e;
@@ -247,8 +234,8 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "delve: cannot write %s\n", opt.screenshot.c_str());
                     return 1;
                 }
-                std::printf("screenshot %s %dx%d after %ld frames\n", opt.screenshot.c_str(), frame.width,
-                            frame.height, f);
+                std::printf("screenshot %s %dx%d after %lld frames\n", opt.screenshot.c_str(), frame.width,
+                            frame.height, static_cast<long long>(f));
             }
             break;
         }
