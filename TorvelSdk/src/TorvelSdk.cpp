@@ -194,6 +194,10 @@ void TorvelSdk::Log(std::string_view logName, const KeyValues& keyValues) {
     TorvelLog::Log(logName, keyValues);
 }
 
+std::string TorvelSdk::DataText() {
+    return TorvelLog::GetData();
+}
+
 void AdjustManager::Init() {
     Engine::Log::Info("AdjustManager Init");
     if (!TorvelConfig::Loaded()) return;

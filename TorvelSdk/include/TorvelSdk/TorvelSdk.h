@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include <TorvelSdk/LogValue.h>
-#include <TorvelSdk/Services.h>
-#include <TorvelSdk/TorvelLog.h>
 
 namespace TorvelSdk {
+
+struct KitPlatform;  // the run's services (tests and tools build one)
 
 enum class GameLoggerAdsType : int32_t { INTERSTITIAL = 0, REWARDED = 1, REWARDED_INTER = 2, OPEN_ADS = 3 };
 enum class GameLoggerAdsState : int32_t { SHOW = 0, COMPLETE = 1, FAIL = 2 };
@@ -52,10 +52,10 @@ public:
     // Shows the rating prompt when allowed (see PopupRating::ShowRate).
     static void ShowRating();
 
+    // The logging server's data text; GetData<T> (in <TorvelSdk/ServerData.h>) reads it as a record.
+    static std::string DataText();
     template <class T>
-    static T GetData(T defaultValue) {
-        return TorvelLog::GetData<T>(std::move(defaultValue));
-    }
+    static T GetData(T defaultValue);
 
 private:
     static bool LogGate();

@@ -23,6 +23,7 @@
 #include <Engine/Platform/Http.h>
 
 #include <TorvelSdk/LogValue.h>
+#include <TorvelSdk/ServerData.h>
 
 namespace TorvelSdk {
 
@@ -189,17 +190,7 @@ void TorvelLog::GetProperties(std::function<void(std::optional<GetPropertiesResp
 
 template <class T>
 T TorvelLog::GetData(T defaultValue) {
-    const std::string text = GetData();
-    if (text.empty()) return defaultValue;
-    try {
-        nlohmann::json j = nlohmann::json::parse(text);
-        if (j.is_null()) return defaultValue;
-        T value = defaultValue;
-        j.get_to(value);
-        return value;
-    } catch (const std::exception&) {
-        return defaultValue;
-    }
+    return ReadServerData<T>(GetData(), std::move(defaultValue));
 }
 
 }  // namespace TorvelSdk
