@@ -10,6 +10,7 @@
 #include <Engine/Core/Log.h>
 #include <Engine/Core/Runtime.h>
 #include <Engine/Input/InputSystem.h>
+#include <Engine/Math/Mathf.h>
 
 namespace Engine {
 
@@ -33,13 +34,23 @@ InputAction::~InputAction() {
 InputAction& InputAction::AddBinding(std::string_view path) {
     InputControl c = ParseOrThrow(path);
     twoD_ = twoD_ || c.Type() == ControlType::Vector2;
-    bindings_.push_back({{std::move(c)}, false});
+    bindings_.push_back({{std::move(c)}, false, {}, {1, 1}});
+    return *this;
+}
+
+InputAction& InputAction::AddModifiedBinding(std::string_view modifier, std::string_view path,
+                                             Vector2 scale) {
+    InputControl m = ParseOrThrow(modifier);
+    InputControl c = ParseOrThrow(path);
+    twoD_ = twoD_ || c.Type() == ControlType::Vector2;
+    bindings_.push_back({{std::move(c)}, false, {std::move(m)}, scale});
     return *this;
 }
 
 InputAction& InputAction::AddComposite2D(std::string_view up, std::string_view down, std::string_view left,
                                          std::string_view right) {
-    Binding b{{ParseOrThrow(up), ParseOrThrow(down), ParseOrThrow(left), ParseOrThrow(right)}, true};
+    Binding b{
+        {ParseOrThrow(up), ParseOrThrow(down), ParseOrThrow(left), ParseOrThrow(right)}, true, {}, {1, 1}};
     twoD_ = true;
     bindings_.push_back(std::move(b));
     return *this;
@@ -48,6 +59,10 @@ InputAction& InputAction::AddComposite2D(std::string_view up, std::string_view d
 std::vector<std::string> InputAction::Bindings() const {
     std::vector<std::string> out;
     for (const Binding& b : bindings_) {
+        if (!b.modifier.empty()) {
+            out.push_back(fmt::format("{}+{}", b.modifier[0].Path(), b.controls[0].Path()));
+            continue;
+        }
         if (!b.composite) {
             out.push_back(b.controls[0].Path());
             continue;
@@ -72,9 +87,15 @@ std::pair<Vector2, float> InputAction::Evaluate() const {
             m = v.Magnitude();
         } else {
             const InputControl& c = b.controls[0];
-            v = c.Read();
-            if (c.Type() != ControlType::Vector2) v.y = 0;
-            m = c.Magnitude();
+            if (!b.modifier.empty() && b.modifier[0].Magnitude() < kPressPoint) {
+                v = {};
+                m = 0;
+            } else {
+                v = c.Read();
+                if (c.Type() != ControlType::Vector2) v.y = 0;
+                v = {v.x * b.scale.x, v.y * b.scale.y};
+                m = c.Type() == ControlType::Vector2 ? v.Magnitude() : Mathf::Abs(v.x);
+            }
         }
         if (!any || m > bestMagnitude) {
             best = v;
@@ -245,7 +266,11 @@ std::shared_ptr<InputActionAsset> InputActionAsset::CreateGameControls() {
         .AddComposite2D("<Keyboard>/upArrow", "<Keyboard>/downArrow", "<Keyboard>/leftArrow",
                         "<Keyboard>/rightArrow")
         .AddBinding("<Gamepad>/leftStick");
-    player.AddAction("Look", InputActionType::Value).AddBinding("<Gamepad>/rightStick");
+    // The drag area writes the right stick; on a desktop the mouse looks while its right button is held
+    // (a quarter of a degree per pixel at sensitivity 1).
+    player.AddAction("Look", InputActionType::Value)
+        .AddBinding("<Gamepad>/rightStick")
+        .AddModifiedBinding("<Mouse>/rightButton", "<Mouse>/delta", {0.25f, 0.25f});
     player.AddAction("Jump", InputActionType::Button)
         .AddBinding("<Keyboard>/space")
         .AddBinding("<Gamepad>/buttonSouth");

@@ -9,6 +9,14 @@ Vector3 Light::Direction() const {
     return GetTransform().Forward();
 }
 
+Light* Light::FindFirst(LightType type) {
+    RenderWorld* w = RenderWorld::Find();
+    if (!w) return nullptr;
+    for (const auto& ref : w->Lights())
+        if (Light* l = ref.Get(); l && l->IsActiveAndEnabled() && l->Type() == type) return l;
+    return nullptr;
+}
+
 void Light::OnEnable() {
     RenderWorld::Current().Add(*this);
 }

@@ -7,6 +7,7 @@
 #include <Engine/Render/Light.h>
 #include <Engine/Render/Outline.h>
 #include <Engine/Render/Renderer.h>
+#include <Engine/Render/WorldText.h>
 
 namespace Engine {
 
@@ -82,6 +83,12 @@ void RenderWorld::Add(Light& l) {
 void RenderWorld::Remove(Light& l) {
     Erase(lights_, &l);
 }
+void RenderWorld::Add(WorldText& t) {
+    texts_.emplace_back(t);
+}
+void RenderWorld::Remove(WorldText& t) {
+    Erase(texts_, &t);
+}
 
 RenderWorld* RenderWorld::Find() {
     Runtime* rt = Runtime::TryCurrent();
@@ -132,6 +139,7 @@ void RenderWorld::OnPhase(RuntimePhase phase) {
     std::erase_if(cameras_, [](const Ref<Camera>& r) { return !r; });
     std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
     std::erase_if(lights_, [](const Ref<Light>& r) { return !r; });
+    std::erase_if(texts_, [](const Ref<WorldText>& r) { return !r; });
 }
 
 void RenderWorld::Collect(RenderFrame& out) const {
@@ -144,6 +152,10 @@ void RenderWorld::Collect(RenderFrame& out) const {
     for (const auto& ref : lights_)
         if (const Light* l = ref.Get(); l && l->Type() == LightType::Directional)
             out.lights.push_back({l->Direction().Normalized(), l->GetColor(), l->Intensity()});
+
+    out.texts.clear();
+    for (const auto& ref : texts_)
+        if (const WorldText* t = ref.Get(); t && !t->Text().empty()) out.texts.push_back(t);
 
     std::vector<const Camera*>& cameras = out.sortedCameras;
     cameras.clear();
@@ -177,12 +189,13 @@ void RenderWorld::Collect(RenderFrame& out) const {
 
             DrawItem item;
             item.renderer = r;
+            item.overrides = r->HasOverrides() ? &r->Overrides() : nullptr;
             item.outline = NearestOutline(go);
             item.distance = Vector3::Distance(bounds.center, view.position);
-            if (const auto* line = dynamic_cast<const LineRenderer*>(r)) {
-                if (out.lineMeshesUsed == out.lineMeshes.size()) out.lineMeshes.emplace_back("Line");
+            if (r->BakesPerView()) {
+                if (out.lineMeshesUsed == out.lineMeshes.size()) out.lineMeshes.emplace_back("Baked");
                 Mesh& strip = out.lineMeshes[out.lineMeshesUsed];
-                line->BakeMesh(strip, view.position, forward, cam.Orthographic());
+                r->BakeForView(strip, view.position, forward, cam.Orthographic());
                 if (strip.Vertices().empty()) continue;
                 ++out.lineMeshesUsed;
                 item.mesh = &strip;

@@ -170,3 +170,53 @@ void LineRenderer::BakeMesh(Mesh& out, Vector3 viewPosition, Vector3 viewDirecti
 }
 
 }  // namespace Engine
+
+namespace Engine {
+
+namespace {
+
+template <class V>
+void Put(std::vector<std::pair<int, V>>& store, int id, V v) {
+    for (auto& e : store)
+        if (e.first == id) {
+            e.second = v;
+            return;
+        }
+    store.emplace_back(id, v);
+}
+
+template <class V>
+bool Take(const std::vector<std::pair<int, V>>& store, int id, V& out) {
+    for (const auto& e : store)
+        if (e.first == id) {
+            out = e.second;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+void MaterialOverrides::SetVector(int id, Vector4 v) {
+    Put(vectors_, id, v);
+}
+void MaterialOverrides::SetFloat(int id, float v) {
+    Put(floats_, id, v);
+}
+bool MaterialOverrides::TryGetVector(int id, Vector4& out) const {
+    return Take(vectors_, id, out);
+}
+bool MaterialOverrides::TryGetFloat(int id, float& out) const {
+    return Take(floats_, id, out);
+}
+Color MaterialOverrides::GetColor(int id) const {
+    Vector4 v;
+    return TryGetVector(id, v) ? Color(v) : Color::Clear();
+}
+bool MaterialOverrides::HasProperty(int id) const {
+    Vector4 v;
+    float f;
+    return TryGetVector(id, v) || TryGetFloat(id, f);
+}
+
+}  // namespace Engine

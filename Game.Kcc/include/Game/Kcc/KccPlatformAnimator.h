@@ -1,18 +1,14 @@
 #pragma once
 // A platform driver that updates an animation controller by hand in the physics step (see KccPlatformDriver).
+#include <Engine/Animation/Animator.h>
 #include <Engine/Core/Object.h>
 
 #include <Game/Kcc/KccPlatformDriver.h>
 
 namespace Game::Kcc {
 
-// An animation that writes its object's transforms when advanced.
-class IAnimationController {
-public:
-    virtual ~IAnimationController() = default;
-    // Advances the animation by deltaTime and applies it.
-    virtual void ManualUpdate(float deltaTime) = 0;
-};
+// An animation that writes its object's transforms when advanced: the engine's animator is one.
+using IAnimationController = Engine::IAnimationController;
 
 class KccPlatformAnimator : public KccPlatformDriver {
 public:

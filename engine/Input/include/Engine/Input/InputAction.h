@@ -55,6 +55,9 @@ public:
     // Four buttons as one 2D value (right - left, up - down), of length 1 at most.
     InputAction& AddComposite2D(std::string_view up, std::string_view down, std::string_view left,
                                 std::string_view right);
+    // A control read only while the modifier button is held (the mouse's motion while its right button is
+    // down), its value times `scale` (pixels into degrees).
+    InputAction& AddModifiedBinding(std::string_view modifier, std::string_view path, Vector2 scale = {1, 1});
     InputAction& AddWasd() {
         return AddComposite2D("<Keyboard>/w", "<Keyboard>/s", "<Keyboard>/a", "<Keyboard>/d");
     }
@@ -93,6 +96,8 @@ private:
         // One control, or the four parts of a composite (up, down, left, right).
         std::vector<InputControl> controls;
         bool composite = false;
+        std::vector<InputControl> modifier;  // empty, or one button that must be held
+        Vector2 scale{1, 1};
     };
     void Sample(uint64_t update);
     // The winning binding's value and actuation.

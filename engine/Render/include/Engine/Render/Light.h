@@ -20,6 +20,9 @@ public:
     // The light travels along the transform's forward axis.
     Vector3 Direction() const;
 
+    // The first enabled light on an active object of that type, in enable order; null when none.
+    static Light* FindFirst(LightType type = LightType::Directional);
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -35,6 +38,8 @@ class RenderSettings {
 public:
     static Color AmbientLight();
     static void SetAmbientLight(Color c);
+    // The light the scene is lit by: the first enabled directional light (null when none).
+    static Light* Sun() { return Light::FindFirst(LightType::Directional); }
 };
 
 }  // namespace Engine

@@ -19,6 +19,8 @@ class Renderer;
 class Light;
 class Outline;
 class RenderMaterial;
+class MaterialOverrides;
+class WorldText;
 
 // One draw: a submesh of a mesh with a material. Pointers hold until the next Runtime::Frame.
 struct DrawItem {
@@ -27,7 +29,8 @@ struct DrawItem {
     int submesh = 0;
     const RenderMaterial* material = nullptr;  // null: the renderer has none (drawn as an error colour)
     Matrix4x4 localToWorld = Matrix4x4::Identity();
-    const Outline* outline = nullptr;  // the nearest enabled outline on the object or a parent
+    const Outline* outline = nullptr;              // the nearest enabled outline on the object or a parent
+    const MaterialOverrides* overrides = nullptr;  // the renderer's own values, read before the material's
     bool transparent = false;
     float distance = 0.0f;  // from the camera to the bounds centre
 };
@@ -56,7 +59,9 @@ struct RenderFrame {
     std::vector<DirectionalLightInfo> lights;
     // Cameras in ascending depth, ties in enable order.
     std::vector<CameraView> views;
-    // Camera-facing strips baked for line renderers this frame (reused between frames).
+    // World-space labels of enabled texts on active objects, in enable order.
+    std::vector<const WorldText*> texts;
+    // Camera-facing strips baked for line and particle renderers this frame (reused between frames).
     std::deque<Mesh> lineMeshes;
     std::size_t lineMeshesUsed = 0;
     // Scratch kept between frames so collecting allocates nothing in steady play.
@@ -83,6 +88,7 @@ public:
     const std::vector<Ref<Camera>>& Cameras() const { return cameras_; }
     const std::vector<Ref<Renderer>>& Renderers() const { return renderers_; }
     const std::vector<Ref<Light>>& Lights() const { return lights_; }
+    const std::vector<Ref<WorldText>>& Texts() const { return texts_; }
 
     // Camera shake: strength times amplitude is the peak offset; it dies out over duration seconds.
     void AddImpulse(float peak, float duration);
@@ -103,6 +109,8 @@ public:
     void Remove(Renderer& r);
     void Add(Light& l);
     void Remove(Light& l);
+    void Add(WorldText& t);
+    void Remove(WorldText& t);
 
 private:
     struct Impulse {
@@ -120,6 +128,7 @@ private:
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<Renderer>> renderers_;
     std::vector<Ref<Light>> lights_;
+    std::vector<Ref<WorldText>> texts_;
     std::vector<Impulse> impulses_;
     uint32_t impulseSeed_ = 0x9E3779B9u;
 };

@@ -24,6 +24,32 @@ private:
     bool instanced_ = false;
 };
 
+// Per-renderer material values that win over the materials' own without copying them (the damage
+// flash sets "_EmissionColor" here). Colours and vectors share one store, as in materials.
+class MaterialOverrides {
+public:
+    void SetColor(int id, Color c) { SetVector(id, Vector4(c)); }
+    void SetColor(std::string_view name, Color c) { SetColor(RenderShader::PropertyToID(name), c); }
+    void SetVector(int id, Vector4 v);
+    void SetFloat(int id, float v);
+    void SetFloat(std::string_view name, float v) { SetFloat(RenderShader::PropertyToID(name), v); }
+    // False when the value is not overridden (out is left as it was).
+    bool TryGetVector(int id, Vector4& out) const;
+    bool TryGetFloat(int id, float& out) const;
+    Color GetColor(int id) const;  // clear when not overridden
+    Color GetColor(std::string_view name) const { return GetColor(RenderShader::PropertyToID(name)); }
+    bool HasProperty(int id) const;
+    bool IsEmpty() const { return vectors_.empty() && floats_.empty(); }
+    void Clear() {
+        vectors_.clear();
+        floats_.clear();
+    }
+
+private:
+    std::vector<std::pair<int, Vector4>> vectors_;
+    std::vector<std::pair<int, float>> floats_;
+};
+
 class Renderer : public Component {
 public:
     // Material i draws submesh i; materials past the last submesh draw the last one again.
@@ -42,6 +68,21 @@ public:
     // World-space bounds of what it draws.
     virtual Bounds WorldBounds() const = 0;
 
+    // The overrides (copied in and out, as a property block is): every draw of this renderer reads
+    // them before its materials. An empty block removes them.
+    void GetOverrides(MaterialOverrides& out) const { out = overrides_; }
+    void SetOverrides(const MaterialOverrides& overrides) { overrides_ = overrides; }
+    const MaterialOverrides& Overrides() const { return overrides_; }
+    bool HasOverrides() const { return !overrides_.IsEmpty(); }
+
+    // Renderers whose geometry depends on the viewer (lines, particles) bake a world-space mesh per
+    // camera; the render walk calls this for them. Fewer than one triangle means nothing is drawn.
+    virtual bool BakesPerView() const { return false; }
+    virtual void BakeForView(Mesh& out, Vector3 viewPosition, Vector3 viewDirection,
+                             bool orthographic) const {
+        (void)out, (void)viewPosition, (void)viewDirection, (void)orthographic;
+    }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -51,6 +92,7 @@ private:
 
     std::vector<std::shared_ptr<RenderMaterial>> materials_;
     std::vector<bool> instanced_;
+    MaterialOverrides overrides_;
 };
 
 class MeshRenderer final : public Renderer {
@@ -90,6 +132,11 @@ public:
     // The point in world space.
     Vector3 WorldPosition(int index) const;
     Bounds WorldBounds() const override;
+    bool BakesPerView() const override { return true; }
+    void BakeForView(Mesh& out, Vector3 viewPosition, Vector3 viewDirection,
+                     bool orthographic) const override {
+        BakeMesh(out, viewPosition, viewDirection, orthographic);
+    }
     // World-space strip facing the viewer (at viewPosition, or along viewDirection when orthographic):
     // two vertices per point, u along the length (0 to 1), v across (0 to 1), colours and widths
     // interpolated by length. Fewer than two points give an empty mesh.
