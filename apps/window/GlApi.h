@@ -13,6 +13,7 @@ namespace Delve::Gl {
     X(PFNGLENABLEPROC, glEnable)                                   \
     X(PFNGLDISABLEPROC, glDisable)                                 \
     X(PFNGLVIEWPORTPROC, glViewport)                               \
+    X(PFNGLSCISSORPROC, glScissor)                                 \
     X(PFNGLDEPTHFUNCPROC, glDepthFunc)                             \
     X(PFNGLDEPTHMASKPROC, glDepthMask)                             \
     X(PFNGLCULLFACEPROC, glCullFace)                               \

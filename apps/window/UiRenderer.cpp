@@ -120,15 +120,20 @@ void UiRenderer::AddVertex(Engine::Vector2 p, Engine::Vector2 uv, Engine::Color 
     vertices_.insert(vertices_.end(), {p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a});
 }
 
-void UiRenderer::AddBatch(GLuint texture, bool coverage, uint32_t firstIndex) {
+void UiRenderer::AddBatch(GLuint texture, bool coverage, uint32_t firstIndex,
+                          const Engine::UiDrawItem& item) {
     const uint32_t count = static_cast<uint32_t>(indices_.size()) - firstIndex;
     if (count == 0) return;
-    if (!batches_.empty() && batches_.back().texture == texture && batches_.back().coverage == coverage &&
-        batches_.back().firstIndex + batches_.back().indexCount == firstIndex) {
-        batches_.back().indexCount += count;
-        return;
+    if (!batches_.empty()) {
+        Batch& last = batches_.back();
+        const bool sameClip = last.clipped == item.clipped && (!item.clipped || last.clip == item.clip);
+        if (last.texture == texture && last.coverage == coverage && sameClip &&
+            last.firstIndex + last.indexCount == firstIndex) {
+            last.indexCount += count;
+            return;
+        }
     }
-    batches_.push_back({texture, coverage, firstIndex, count});
+    batches_.push_back({texture, coverage, firstIndex, count, item.clipped, item.clip});
 }
 
 void UiRenderer::Build(const Engine::UiDrawList& list) {
@@ -139,23 +144,17 @@ void UiRenderer::Build(const Engine::UiDrawList& list) {
         if (item.color.a <= 0.0f) continue;  // listed, but nothing to see
         const uint32_t firstIndex = static_cast<uint32_t>(indices_.size());
         if (const auto* label = dynamic_cast<const Engine::Text*>(item.graphic)) {
-            const auto corners = label->GetRectTransform().GetWorldCorners();
-            float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
-            for (const auto& c : corners) {
-                x0 = std::min(x0, c.x), y0 = std::min(y0, c.y);
-                x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
-            }
+            const Engine::Rect bounds = Engine::RectTransformUtility::WorldBounds(label->GetRectTransform());
             const float scale = std::abs(label->GetTransform().LossyScale().y);
             glyphs_.clear();
-            text_.Layout(label->Runs(), label->Alignment(), Engine::Rect::MinMaxRect(x0, y0, x1, y1), scale,
-                         item.color, glyphs_);
+            text_.Layout(label->Runs(), label->Alignment(), bounds, scale, item.color, glyphs_);
             for (std::size_t g = 0; g + 3 < glyphs_.size(); g += 4) {
                 const auto base = static_cast<uint32_t>(vertices_.size() / kFloatsPerVertex);
                 for (std::size_t k = 0; k < 4; ++k)
                     AddVertex(glyphs_[g + k].position, glyphs_[g + k].uv, glyphs_[g + k].color);
                 indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
             }
-            AddBatch(atlas_, true, firstIndex);
+            AddBatch(atlas_, true, firstIndex, item);
             continue;
         }
         if (item.indexCount == 0) continue;
@@ -174,7 +173,7 @@ void UiRenderer::Build(const Engine::UiDrawList& list) {
                 continue;
             indices_.insert(indices_.end(), {base + tri[0], base + tri[1], base + tri[2]});
         }
-        AddBatch(texture, false, firstIndex);
+        AddBatch(texture, false, firstIndex, item);
     }
 }
 
@@ -224,6 +223,16 @@ void UiRenderer::Draw(const Engine::UiDrawList& list, int width, int height) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
                  indices_.data(), GL_STREAM_DRAW);
     for (const Batch& b : batches_) {
+        if (b.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            const auto x0 = static_cast<GLint>(std::floor(b.clip.XMin()));
+            const auto y0 = static_cast<GLint>(std::floor(b.clip.YMin()));
+            const auto x1 = static_cast<GLint>(std::ceil(b.clip.XMax()));
+            const auto y1 = static_cast<GLint>(std::ceil(b.clip.YMax()));
+            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glUniform1i(coverage_, b.coverage ? 1 : 0);
         glDrawElements(
@@ -231,6 +240,7 @@ void UiRenderer::Draw(const Engine::UiDrawList& list, int width, int height) {
             reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(uint32_t)));
     }
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }

@@ -43,11 +43,13 @@ private:
         GLuint texture;
         bool coverage;  // the glyph atlas: one coverage byte per texel
         uint32_t firstIndex, indexCount;
+        bool clipped;  // draw only inside clip (screen pixels, y up)
+        Engine::Rect clip;
     };
 
     void Build(const Engine::UiDrawList& list);
     GLuint TextureFor(const Engine::UiDrawItem& item);
-    void AddBatch(GLuint texture, bool coverage, uint32_t firstIndex);
+    void AddBatch(GLuint texture, bool coverage, uint32_t firstIndex, const Engine::UiDrawItem& item);
     void AddVertex(Engine::Vector2 p, Engine::Vector2 uv, Engine::Color c);
 
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;

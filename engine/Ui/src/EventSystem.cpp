@@ -19,6 +19,7 @@ void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>&
         const RectTransform& rt = g.GetRectTransform();
         Vector3 world;
         if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, screenPosition, world)) return;
+        if (v.clip && !v.clip->Contains({world.x, world.y})) return;
         if (!RectTransformUtility::RectangleContainsScreenPoint(rt, screenPosition)) return;
         if (!g.Raycast(screenPosition)) return;
         RaycastResult r;

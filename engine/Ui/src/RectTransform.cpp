@@ -1,5 +1,7 @@
 #include <Engine/Ui/RectTransform.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include <Engine/Core/GameObject.h>
@@ -264,6 +266,16 @@ bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint
 bool RectangleContainsScreenPoint(const RectTransform& rect, const Ray& ray) {
     Vector2 local;
     return ScreenPointToLocalPointInRectangle(rect, ray, local) && rect.Rect().Contains(local);
+}
+
+Engine::Rect WorldBounds(const RectTransform& rect) {
+    const auto corners = rect.GetWorldCorners();
+    float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const auto& c : corners) {
+        x0 = std::min(x0, c.x), y0 = std::min(y0, c.y);
+        x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+    }
+    return Engine::Rect::MinMaxRect(x0, y0, x1, y1);
 }
 
 }  // namespace RectTransformUtility

@@ -5,6 +5,8 @@
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Transform.h>
 #include <Engine/Ui/Canvas.h>
+#include <Engine/Ui/Layout.h>
+#include <Engine/Ui/Mask.h>
 #include <Engine/Ui/Material.h>
 #include <Engine/Ui/Selectable.h>
 #include <Engine/Ui/Texture.h>
@@ -27,6 +29,12 @@ void UiSystem::Register(Selectable& selectable) {
     selectables_.emplace_back(&selectable);
 }
 
+void UiSystem::Register(LayoutGroup& group) {
+    for (const Ref<LayoutGroup>& g : layoutGroups_)
+        if (g == &group) return;
+    layoutGroups_.emplace_back(&group);
+}
+
 std::vector<Canvas*> UiSystem::Canvases() {
     std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c.IsAlive(); });
     std::vector<Canvas*> out;
@@ -39,7 +47,7 @@ std::vector<Canvas*> UiSystem::Canvases() {
 
 namespace {
 
-void Walk(Canvas& canvas, GameObject& go, CanvasGroup::Effect effect, int& depth,
+void Walk(Canvas& canvas, GameObject& go, CanvasGroup::Effect effect, const Rect* clip, int& depth,
           const std::function<void(const UiSystem::Visit&)>& fn) {
     if (!go.ActiveInHierarchy() || go.IsDestroyRequested()) return;
     std::vector<CanvasGroup*> groups;
@@ -48,12 +56,25 @@ void Walk(Canvas& canvas, GameObject& go, CanvasGroup::Effect effect, int& depth
         if (g->IsActiveAndEnabled()) effect = g->Apply(effect);
     std::vector<Graphic*> graphics;
     go.GetComponents(graphics);
-    for (Graphic* g : graphics)
-        if (g->IsActiveAndEnabled()) fn({canvas, *g, depth++, effect.alpha, effect.blocksRaycasts});
+    for (Graphic* g : graphics) {
+        if (!g->IsActiveAndEnabled()) continue;
+        // Touching edges count as outside: nothing of the graphic would show.
+        if (clip && (clip->width <= 0.0f || clip->height <= 0.0f ||
+                     !clip->Overlaps(RectTransformUtility::WorldBounds(g->GetRectTransform()))))
+            continue;
+        fn({canvas, *g, depth++, effect.alpha, effect.blocksRaycasts, clip});
+    }
+    // The mask clips the children, not its own graphics.
+    Rect childClip;
+    const Rect* below = clip;
+    if (const auto* mask = go.GetComponent<RectMask>(); mask && mask->IsActiveAndEnabled()) {
+        childClip = clip ? Intersect(*clip, mask->ClipRect()) : mask->ClipRect();
+        below = &childClip;
+    }
     // Children by index: a callback may reorder or add children; new ones are walked, removed ones not.
     Transform& t = go.GetTransform();
     for (size_t i = 0; i < t.ChildCount(); ++i)
-        Walk(canvas, t.GetChild(i)->GetGameObject(), effect, depth, fn);
+        Walk(canvas, t.GetChild(i)->GetGameObject(), effect, below, depth, fn);
 }
 
 }  // namespace
@@ -66,7 +87,7 @@ void UiSystem::ForEachGraphic(const std::function<void(const Visit&)>& fn) {
         CanvasGroup::Effect above;
         if (Transform* parent = root.GetTransform().Parent())
             above = CanvasGroup::Combined(parent->GetGameObject());
-        Walk(*canvas, root, above, depth, fn);
+        Walk(*canvas, root, above, nullptr, depth, fn);
     }
 }
 
@@ -90,6 +111,10 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
         item.color = color;
         item.material = g.MaterialForRendering().get();
         item.texture = g.MainTexture().get();
+        if (v.clip) {
+            item.clipped = true;
+            item.clip = *v.clip;
+        }
         const Matrix4x4& m = g.GetTransform().LocalToWorldMatrix();
         for (UIVertex vertex : mesh.Vertices()) {
             vertex.position = m.MultiplyPoint3x4(vertex.position);
@@ -103,6 +128,21 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
 void UiSystem::Refresh() {
     for (Canvas* canvas : Canvases())
         if (auto* rt = canvas->GetComponent<RectTransform>()) rt->ForceUpdateRect();
+    std::erase_if(layoutGroups_, [](const Ref<LayoutGroup>& g) { return !g.IsAlive(); });
+    if (!layoutGroups_.empty()) {
+        // Parents first, so a group sized by the one above it places its children in the new size.
+        layoutOrder_.clear();
+        for (const Ref<LayoutGroup>& ref : layoutGroups_) {
+            LayoutGroup* g = ref.Get();
+            if (!g->IsActiveAndEnabled()) continue;
+            int depth = 0;
+            for (const Transform* t = g->GetTransform().Parent(); t; t = t->Parent()) ++depth;
+            layoutOrder_.emplace_back(depth, g);
+        }
+        std::stable_sort(layoutOrder_.begin(), layoutOrder_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [depth, g] : layoutOrder_) g->Apply();
+    }
     std::erase_if(selectables_, [](const Ref<Selectable>& s) { return !s.IsAlive(); });
     // By index: a transition's handler may enable more selectables.
     for (size_t i = 0; i < selectables_.size(); ++i)

@@ -121,6 +121,8 @@ bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Ray& ra
 // True when the screen point falls inside Rect() (min edges inside, max edges outside).
 bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint);
 bool RectangleContainsScreenPoint(const RectTransform& rect, const Ray& ray);
+// The axis-aligned bounds (x, y) of the rectangle's world corners.
+Engine::Rect WorldBounds(const RectTransform& rect);
 // Where a world point of an overlay canvas shows on the screen.
 inline Vector2 WorldToScreenPoint(Vector3 worldPoint) {
     return {worldPoint.x, worldPoint.y};

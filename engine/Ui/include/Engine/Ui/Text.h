@@ -10,20 +10,9 @@
 #include <vector>
 
 #include <Engine/Ui/Graphic.h>
+#include <Engine/Ui/TextAnchor.h>
 
 namespace Engine {
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
 
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 

@@ -2,6 +2,9 @@
 #include <Engine/Ui/Canvas.h>
 #include <Engine/Ui/EventSystem.h>
 #include <Engine/Ui/Graphic.h>
+#include <Engine/Ui/GridView.h>
+#include <Engine/Ui/Layout.h>
+#include <Engine/Ui/Mask.h>
 #include <Engine/Ui/Material.h>
 #include <Engine/Ui/RectTransform.h>
 #include <Engine/Ui/Screen.h>

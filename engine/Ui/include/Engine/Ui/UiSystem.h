@@ -7,16 +7,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <Engine/Core/Object.h>
 #include <Engine/Core/Runtime.h>
 #include <Engine/Math/Color.h>
+#include <Engine/Math/Rect.h>
 #include <Engine/Ui/Graphic.h>
 
 namespace Engine {
 
 class Canvas;
+class LayoutGroup;
 class Selectable;
 class Material;
 class Texture2D;
@@ -33,6 +36,9 @@ struct UiDrawItem {
     Color color;
     const Material* material = nullptr;
     const Texture2D* texture = nullptr;
+    // Set under a RectMask: draw only inside `clip` (world space).
+    bool clipped = false;
+    Engine::Rect clip;
 };
 
 struct UiDrawList {
@@ -60,13 +66,16 @@ public:
         Canvas& canvas;
         Graphic& graphic;
         int depth;
-        float alpha;          // canvas groups' alpha
-        bool blocksRaycasts;  // every group above lets the pointer hit it
+        float alpha;               // canvas groups' alpha
+        bool blocksRaycasts;       // every group above lets the pointer hit it
+        const Engine::Rect* clip;  // the masks above, intersected; null when none
     };
-    // Every active, enabled graphic of every root canvas, in drawing order.
+    // Every active, enabled graphic of every root canvas, in drawing order; graphics wholly outside the
+    // masks above them are left out.
     void ForEachGraphic(const std::function<void(const Visit&)>& fn);
 
-    // Lays out the canvases and refreshes selectables now (the late-frame pass).
+    // Lays out the canvases and the layout groups (parents first) and refreshes selectables now (the
+    // late-frame pass).
     void Refresh();
 
     void OnPhase(RuntimePhase phase) override;
@@ -75,11 +84,15 @@ public:
 private:
     friend class Canvas;
     friend class Selectable;
+    friend class LayoutGroup;
     void Register(Canvas& canvas);
     void Register(Selectable& selectable);
+    void Register(LayoutGroup& group);
 
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Selectable>> selectables_;
+    std::vector<Ref<LayoutGroup>> layoutGroups_;
+    std::vector<std::pair<int, LayoutGroup*>> layoutOrder_;  // reused each pass
 };
 
 }  // namespace Engine
