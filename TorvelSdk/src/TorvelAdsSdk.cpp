@@ -220,15 +220,14 @@ void TorvelAdsSdk::ShowAppOpen(std::function<void()> actionComplete) {
     }
     IAdsManager* manager = AdsManager();
     if (!manager) return skip();
-    // Nothing loaded: the request only starts a load. No show is reported and the gap clock stays, so an
-    // app-open try that shows nothing does not hold back the next interstitial.
+    StampLastAd();
+    Sdk::LogAds(Type::OPEN_ADS, State::SHOW, kAppOpenPlacement);
+    Ads().placementTemp = std::string(kAppOpenPlacement);
+    // Nothing loaded: the manager only starts a load and never closes anything, so the caller is told here.
     if (!manager->IsAppOpenReady()) {
         manager->ShowAppOpen(nullptr);
         return skip();
     }
-    StampLastAd();
-    Sdk::LogAds(Type::OPEN_ADS, State::SHOW, kAppOpenPlacement);
-    Ads().placementTemp = std::string(kAppOpenPlacement);
     manager->ShowAppOpen([actionComplete = std::move(actionComplete)](bool displayed) {
         if (displayed) Sdk::LogAds(Type::OPEN_ADS, State::COMPLETE, kAppOpenPlacement);
         if (actionComplete) actionComplete();

@@ -44,6 +44,7 @@ protected:
 };
 
 TEST_F(SplashTest, LogoFadeBarAndTheHomeSceneFollowTheTimeline) {
+    EXPECT_TRUE(TorvelSdk::Kit().inSplash) << "a fresh run counts as in its splash before one woke";
     Start();
     EXPECT_TRUE(TorvelSdk::Kit().inSplash);
     runtime_->Frame(0.02);

@@ -30,7 +30,9 @@ struct KitState {
     int32_t appVersion = -1;  // cached version code
     std::optional<TorvelConfig> config;
     bool configLoaded = false;
-    bool inSplash = false;  // the splash scene is up (an app-open ad may show over it)
+    // The splash scene is up (an app-open ad may show over it). True from the start: a run is in its
+    // splash until the splash goes, so the first app-open ad counts even before a splash woke.
+    bool inSplash = true;
 
     // remote configuration
     RemoteConfig remote;
