@@ -109,8 +109,9 @@ std::optional<std::vector<InputEntry>> ReadInputScript(std::string_view text, in
             return std::nullopt;
         }
         if (entry.frame >= frames) {
-            error = entry.Where() + ": the run has only " + std::to_string(frames) + " frames (0.." +
-                    std::to_string(frames - 1) + ")";
+            error = entry.Where() + (frames == 0 ? std::string(": the run has no frames")
+                                                 : ": the run has only " + std::to_string(frames) +
+                                                       " frames (0.." + std::to_string(frames - 1) + ")");
             return std::nullopt;
         }
         for (const auto& [key, value] : item.items())

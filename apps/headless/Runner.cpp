@@ -4,6 +4,7 @@
 #include <string>
 
 #include <Engine/Core/Core.h>
+#include <Engine/Input/InputSystem.h>
 #include <Engine/Platform/Paths.h>
 
 #include <TorvelSdk/TorvelSdk.h>
@@ -39,6 +40,8 @@ int Run(const Options& options, std::vector<Engine::SceneEntry> buildList, std::
     }
 
     Engine::Runtime runtime;
+    // Sticks and buttons start at rest, whatever an earlier run in this process left held.
+    Engine::InputSystem::Instance().ResetDevices();
     if (std::string error; !ApplyRunOptions(options.run, error)) return Fail(err, Cli::kUsageError, error);
 
     // The kit keeps its services for the process; the recorder lives as long as they do.
