@@ -147,11 +147,10 @@ void PopupBase::Update() {
 }
 
 void PopupBase::OnDisable() {
-    // A stopped routine does not resume; finish where the animation was headed.
-    if (ramp_->Running()) {
-        ramp_->Stop();
-        SetPanelScale(to_);
-    }
+    // The animation stops with its object, like any routine: the panel stays where it was and the
+    // completion step never runs.
+    ramp_->Stop();
+    done_ = Done::None;
 }
 
 // ---- PopupNoInternet ----
@@ -297,6 +296,12 @@ void PopupRating::LightStars(int count) {
             image->SetSprite(static_cast<int>(i) < count ? stars_.starOn : stars_.starOff);
         }
     }
+}
+
+void PopupRating::OnDisable() {
+    PopupBase::OnDisable();
+    // The prompt goes with the popup; a hide stopped on the way would otherwise hold it open for good.
+    if (g_rating.Get() == this) g_isShowRating = false;
 }
 
 void PopupRating::OnShown() {

@@ -204,6 +204,43 @@ TEST_F(PopupTest, ShowRateKeepsItsIntervalAndStopsAfterAFullRating) {
     EXPECT_FALSE(popup.IsShown());
 }
 
+// Disabled mid-animation, the panel stays where the animation stopped and the prompt is no longer open,
+// so a later prompt shows.
+TEST_F(PopupTest, RatingDisabledMidAnimationKeepsItsScaleAndCanBeShownAgain) {
+    for (const bool midHide : {false, true}) {
+        SCOPED_TRACE(midHide ? "hiding" : "showing");
+        PopupRating& popup = PopupRating::Create();
+        popup.minShowIntervalSeconds = 0;
+        Frames(1);
+        PopupRating::ShowRate();
+        if (midHide) {
+            Frames(20);
+            popup.Hide();
+        }
+        Frames(3);
+        ASSERT_TRUE(popup.IsAnimating());
+        const float stoppedAt = Scale(popup);
+        ASSERT_GT(stoppedAt, 0.86f);
+        ASSERT_LT(stoppedAt, 0.99f);
+
+        popup.GetGameObject().SetActive(false);
+        Frames(20);
+        EXPECT_FALSE(PopupRating::isShowRating());
+        popup.GetGameObject().SetActive(true);
+        Frames(20);
+        EXPECT_FLOAT_EQ(Scale(popup), stoppedAt);
+        EXPECT_FALSE(popup.IsAnimating());
+
+        PopupRating::ShowRate();
+        EXPECT_TRUE(PopupRating::isShowRating());
+        EXPECT_TRUE(popup.IsShown());
+        Frames(20);
+        EXPECT_FLOAT_EQ(Scale(popup), 1.0f);
+        EXPECT_TRUE(RootOn(popup));
+        Engine::DestroyImmediate(popup.GetGameObject());
+    }
+}
+
 TEST_F(PopupTest, PrivacyRunsItsContinuationAndOpensTheStudioPage) {
     Engine::UrlOpener::Recorder urls;
     TorvelSdk::TorvelConfig& config = UseConfig("https://log.test");

@@ -135,7 +135,7 @@ public:
     std::string urlGameBase = DefaultStoreUrl();
 
     static PopupRating* Instance();
-    // A prompt is open (from ShowRate until the popup has hidden).
+    // A prompt is open (from ShowRate until the popup has hidden or was disabled).
     static bool isShowRating();
     // Shows the prompt when allowed: no full rating stored, none open, and the interval since the last
     // prompt has passed. Without a rating popup in the run nothing happens.
@@ -150,6 +150,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
     void OnShown() override;
