@@ -175,8 +175,8 @@ void AudioPlayer::Fade(float duration, float target, bool stopOnComplete) {
             }
         },
         Clamp01(target), std::max(0.0f, duration));
-    // Real time: the settings page holds the time scale at 0, and a fade must not stall there.
-    fadeTween_.SetTarget(s).SetLink(s.GetGameObject()).SetUpdate(Engine::UpdateType::Normal, true);
+    // The library's default update: scaled game time, so a fade waits while the game clock stands.
+    fadeTween_.SetTarget(s).SetLink(s.GetGameObject());
     if (stopOnComplete)
         fadeTween_.OnComplete([weak] {
             if (auto p = weak.lock()) p->Stop();

@@ -213,10 +213,15 @@ TEST_F(AudioManagerTest, StopConfigStopsEveryCopyOfThatConfigAndNothingElse) {
     EXPECT_EQ(AudioManager::Pool().CountInactive(), 3);
 }
 
-TEST_F(AudioManagerTest, FadeOutWithStopEndsThePlayerEvenAtTimeScaleZero) {
+// Fades run on the game clock: they stand still while it is stopped and go on when it runs again.
+TEST_F(AudioManagerTest, FadeOutWithStopRunsOnTheGameClock) {
     Engine::Time::SetTimeScale(0);  // the settings page holds the game clock here
     auto player = AudioManager::Play(Config(), true);
     player->FadeOut(0.5f, true);
+    Run(1);
+    EXPECT_FALSE(player->IsDisposed());
+    EXPECT_FLOAT_EQ(player->Volume(), 1);
+    Engine::Time::SetTimeScale(1);
     Run(0.26);
     EXPECT_FALSE(player->IsDisposed());
     EXPECT_LT(player->Volume(), 1);
