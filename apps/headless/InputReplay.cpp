@@ -1,6 +1,7 @@
 #include "InputReplay.h"
 
 #include <cstdio>
+#include <vector>
 
 #include <Engine/Core/Find.h>
 #include <Engine/Input/Devices.h>
@@ -17,6 +18,7 @@ namespace {
 
 // The touch the presses use; the window's first finger has the same id.
 constexpr int kPressPointer = 0;
+constexpr size_t kListedButtons = 12;
 
 std::string Describe(Engine::Vector2 p) {
     char text[64];
@@ -27,13 +29,22 @@ std::string Describe(Engine::Vector2 p) {
 bool Press(const InputEntry& entry, std::string& error) {
     const std::string& name = *entry.press;
     Engine::Button* button = nullptr;
-    for (Engine::Button* b : Engine::FindObjectsByType<Engine::Button>())
-        if (b->IsActiveAndEnabled() && b->GetGameObject().Name() == name) {
+    std::vector<std::string> active;  // for the message when the name matches none
+    for (Engine::Button* b : Engine::FindObjectsByType<Engine::Button>()) {
+        if (!b->IsActiveAndEnabled()) continue;
+        if (b->GetGameObject().Name() == name) {
             button = b;
             break;
         }
+        active.push_back(b->GetGameObject().Name());
+    }
     if (!button) {
         error = entry.Where() + ": no active button named \"" + name + "\"";
+        std::string list;
+        for (size_t i = 0; i < active.size() && i < kListedButtons; ++i)
+            list += (i ? ", \"" : "\"") + active[i] + "\"";
+        if (active.size() > kListedButtons) list += ", ...";
+        error += active.empty() ? " (no button is active)" : " (active: " + list + ")";
         return false;
     }
     Engine::RectTransform* rect = Engine::GetRectTransform(*button);

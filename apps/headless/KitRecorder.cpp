@@ -1,7 +1,12 @@
 #include "KitRecorder.h"
 
+#include <chrono>
+
 #include <TorvelSdk/AdNetworkLocal.h>
 #include <TorvelSdk/LocalServices.h>
+#include <TorvelSdk/TorvelConfig.h>
+
+#include "LogServer.h"
 
 namespace Delve::Headless {
 
@@ -9,15 +14,29 @@ namespace {
 
 class RecordingAnalytics final : public TorvelSdk::IAnalyticsService {
 public:
-    RecordingAnalytics(KitRecorder& recorder, std::shared_ptr<TorvelSdk::IAnalyticsService> inner)
-        : recorder_(recorder), inner_(std::move(inner)) {}
+    RecordingAnalytics(std::shared_ptr<KitRecorder> recorder,
+                       std::shared_ptr<TorvelSdk::IAnalyticsService> inner)
+        : recorder_(std::move(recorder)), inner_(std::move(inner)) {}
 
     void CheckAndFixDependencies(std::function<void(TorvelSdk::DependencyStatus)> done) override {
-        inner_->CheckAndFixDependencies(std::move(done));
+        recorder_->CheckStarted();
+        try {
+            inner_->CheckAndFixDependencies([recorder = recorder_, done = std::move(done)](auto status) {
+                // Marked done even when the kit's handler throws, so Settle never waits for nothing.
+                struct Finish {
+                    KitRecorder& r;
+                    ~Finish() { r.CheckDone(); }
+                } finish{*recorder};
+                if (done) done(status);
+            });
+        } catch (...) {
+            recorder_->CheckDone();
+            throw;
+        }
     }
     void LogEvent(std::string_view name,
                   const std::vector<TorvelSdk::AnalyticsParameter>& parameters) override {
-        recorder_.NoteEvent(std::string(name));
+        recorder_->NoteEvent("analytics " + std::string(name));
         inner_->LogEvent(name, parameters);
     }
     void SetConfigSettings(const TorvelSdk::RemoteConfigSettings& s, std::function<void()> done) override {
@@ -33,14 +52,26 @@ public:
     std::optional<std::string> ValueAsText(std::string_view key) override { return inner_->ValueAsText(key); }
 
 private:
-    KitRecorder& recorder_;
+    std::shared_ptr<KitRecorder> recorder_;
     std::shared_ptr<TorvelSdk::IAnalyticsService> inner_;
+};
+
+// The network as a headless run sees it: only the logging server, in-process.
+class InProcessHttp final : public Engine::IHttpClient {
+public:
+    explicit InProcessHttp(std::shared_ptr<KitRecorder> recorder) : recorder_(std::move(recorder)) {}
+    void Get(std::string url, Engine::HttpCallback done) override {
+        recorder_->Answer(std::move(url), std::move(done));
+    }
+
+private:
+    std::shared_ptr<KitRecorder> recorder_;
 };
 
 class RecordingAdNetwork final : public TorvelSdk::IAdNetwork {
 public:
-    RecordingAdNetwork(KitRecorder& recorder, std::shared_ptr<TorvelSdk::IAdNetwork> inner)
-        : recorder_(recorder), inner_(std::move(inner)) {}
+    RecordingAdNetwork(std::shared_ptr<KitRecorder> recorder, std::shared_ptr<TorvelSdk::IAdNetwork> inner)
+        : recorder_(std::move(recorder)), inner_(std::move(inner)) {}
 
     TorvelSdk::AdNotices& Notices(TorvelSdk::AdFormat format) override { return inner_->Notices(format); }
     void Initialize(std::function<void()> initialized) override {
@@ -89,21 +120,75 @@ private:
     void Note(const char* verb, TorvelSdk::AdFormat format, const std::string& what) {
         std::string text = std::string(verb) + " " + std::string(TorvelSdk::AdFormatLabel(format));
         if (!what.empty()) text += " " + what;
-        recorder_.NoteAdRequest(std::move(text));
+        recorder_->NoteAdRequest(std::move(text));
     }
-    KitRecorder& recorder_;
+    std::shared_ptr<KitRecorder> recorder_;
     std::shared_ptr<TorvelSdk::IAdNetwork> inner_;
 };
 
+// Where the path of a URL starts: after "scheme://host[:port]".
+std::string_view TargetOf(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t slash = url.find('/', scheme == std::string_view::npos ? 0 : scheme + 3);
+    return slash == std::string_view::npos ? std::string_view("/") : url.substr(slash);
+}
+
 }  // namespace
+
+KitRecorder::KitRecorder() : server_(std::make_unique<LogServer::Server>()) {}
+KitRecorder::~KitRecorder() = default;
 
 TorvelSdk::KitPlatform KitRecorder::Platform() {
     TorvelSdk::KitPlatform platform;
-    platform.analytics =
-        std::make_shared<RecordingAnalytics>(*this, std::make_shared<TorvelSdk::LocalAnalyticsService>());
-    platform.adNetwork =
-        std::make_shared<RecordingAdNetwork>(*this, std::make_shared<TorvelSdk::LocalAdNetwork>());
+    platform.http = std::make_shared<InProcessHttp>(shared_from_this());
+    platform.analytics = std::make_shared<RecordingAnalytics>(
+        shared_from_this(), std::make_shared<TorvelSdk::LocalAnalyticsService>());
+    platform.adNetwork = std::make_shared<RecordingAdNetwork>(shared_from_this(),
+                                                              std::make_shared<TorvelSdk::LocalAdNetwork>());
     return platform;
+}
+
+void KitRecorder::Settle() {
+    {
+        std::unique_lock lock(mutex_);
+        checksDone_.wait_for(lock, std::chrono::seconds(10), [this] { return checksRunning_ == 0; });
+    }
+    auto replies = std::move(replies_);
+    replies_.clear();
+    for (auto& reply : replies) reply();
+}
+
+void KitRecorder::CheckStarted() {
+    std::lock_guard lock(mutex_);
+    ++checksRunning_;
+}
+void KitRecorder::CheckDone() {
+    {
+        std::lock_guard lock(mutex_);
+        --checksRunning_;
+    }
+    checksDone_.notify_all();
+}
+
+void KitRecorder::Answer(std::string url, Engine::HttpCallback done) {
+    // The base path is the configured server's; anything else is answered as an unknown path.
+    const std::string base(TargetOf(TorvelSdk::TorvelConfig::CONFIG().logBaseUrl));
+    const LogServer::Received request = LogServer::ParseRequest(base, TargetOf(url));
+    NoteEvent("server " + (request.kind.empty() ? std::string("?") : request.kind) +
+              (request.event.empty() ? "" : " " + request.event));
+    Engine::HttpResponse response;
+    response.transportOk = true;
+    response.url = url;
+    if (request.kind.empty()) {
+        response.status = 404;
+        response.body = R"({"status":-1,"message":"unknown path"})";
+    } else {
+        response.status = 200;
+        response.body = server_->DefaultReply(request).dump();
+    }
+    replies_.push_back([done = std::move(done), response = std::move(response)] {
+        if (done) done(response);
+    });
 }
 
 std::vector<std::string> KitRecorder::Events() const {

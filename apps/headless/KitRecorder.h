@@ -1,34 +1,62 @@
 #pragma once
-// What the run asked of the kit, in order: the analytics events it logged and the ads it asked the
-// mediation service to load and show. The runner hands the kit these recording services, each in front of
-// the local stand-in the kit would use anyway, so the run behaves as it would without them.
+// What the run asked of the kit, in order, and the stand-ins that keep a headless run repeatable: the
+// analytics events it logged, the reports it sent to the logging server, and the ads it asked the
+// mediation service to load and show.
+//
+// The runner hands the kit the local analytics and ad stand-ins behind recording fronts, and in place of the
+// network an in-process logging server: each request gets the local logging server's answer at the start
+// of the next frame, so no run depends on a socket or on when a reply happens to come. Settle() at each
+// frame's start also waits for the analytics service's dependency check, which completes on a worker thread,
+// so the events it sends always fall at the same point of the run.
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include <TorvelSdk/AdNetwork.h>
+#include <Engine/Platform/Http.h>
 #include <TorvelSdk/Services.h>
+
+namespace LogServer {
+class Server;
+}
 
 namespace Delve::Headless {
 
-class KitRecorder {
+class KitRecorder : public std::enable_shared_from_this<KitRecorder> {
 public:
-    // The kit's services for this run: the local stand-ins behind recording fronts.
+    KitRecorder();
+    ~KitRecorder();
+
+    // The kit's services for this run.
     TorvelSdk::KitPlatform Platform();
 
+    // "analytics <name>" for an analytics event, "server <kind>[ <event>]" for a logging-server report
+    // ("server session_start", "server log log_ads").
     std::vector<std::string> Events() const;
-    // "load <FORMAT> <ad unit>" and "show <FORMAT> <placement>".
+    // "load <FORMAT> <ad unit>" and "show <FORMAT>[ <placement>]".
     std::vector<std::string> AdRequests() const;
 
-    // Called by the recording fronts (the analytics one may be called from a worker thread).
-    void NoteEvent(std::string name);
+    // Main thread, at the start of each frame: waits for dependency checks under way (10 s at most), then
+    // answers the logging requests made before this call.
+    void Settle();
+
+    // ---- called by the fronts
+    void NoteEvent(std::string text);
     void NoteAdRequest(std::string request);
+    void CheckStarted();
+    void CheckDone();
+    void Answer(std::string url, Engine::HttpCallback done);
 
 private:
     mutable std::mutex mutex_;
+    std::condition_variable checksDone_;
+    int checksRunning_ = 0;
     std::vector<std::string> events_;
     std::vector<std::string> adRequests_;
+    std::unique_ptr<LogServer::Server> server_;  // never listens: only its answers are used
+    std::vector<std::function<void()>> replies_;
 };
 
 }  // namespace Delve::Headless

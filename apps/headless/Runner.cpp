@@ -55,6 +55,7 @@ int Run(const Options& options, std::vector<Engine::SceneEntry> buildList, std::
     InputReplay replay;
     auto next = entries.begin();
     for (int64_t f = 0; f < options.frames; ++f) {
+        kit->Settle();
         replay.BeginFrame();
         for (; next != entries.end() && next->frame == f; ++next)
             if (std::string error; !replay.Apply(*next, error)) return Fail(err, 1, "--input: " + error);

@@ -1,13 +1,12 @@
 #include "StateReport.h"
 
+#include <optional>
+
 #include <Engine/Core/Runtime.h>
 #include <Engine/Platform/Paths.h>
 #include <Engine/Scenes/SceneManager.h>
 
-#include <Game/Data/DataCurrency.h>
-#include <Game/Data/DataGame.h>
-#include <Game/Data/DataTutorial.h>
-#include <Game/Data/DataWeapon.h>
+#include <Game/Scenes/GameSnapshot.h>
 #include <Ketterbol/Kcc/KccMotor.h>
 
 #include "InputReplay.h"
@@ -30,20 +29,25 @@ nlohmann::ordered_json CollectState(const KitRecorder& kit) {
     state["time"] = Engine::Time::Elapsed();
     state["scene"] = Engine::SceneManager::Current().ActiveScene().BuildIndex();
 
-    state["coins"] = Game::DataCurrency::Coin().Value();
-    state["strength"] = Game::DataGame::Strength().Value();
-    state["rebirthLevel"] = Game::DataGame::RebirthLevel().Value();
-    Json bag = Json::array();
-    for (const auto& item : Game::DataGame::Bags()) bag.push_back(item ? Json(*item) : Json(nullptr));
-    state["bag"] = std::move(bag);
-    state["bagCapacity"] = Game::DataGame::BagCapacity().Value();
-    state["level"] = nullptr;  // the current mine level, once the game scene has one
-    state["bestMineLevel"] = Game::DataGame::BestMineLevel().Value();
-    state["pickaxe"] = Game::DataWeapon::WeaponEquipped();
-    const Ketterbol::Kcc::KccMotor* player = FindPlayerMotor();
-    state["player"] = player ? Position(player->TransientPosition()) : Json(nullptr);
-    state["tutorialMainCompleted"] = Game::DataTutorial::IsTutMainCompleted().Value();
-    state["miners"] = Json::array();
+    const Game::GameSnapshot game = Game::TakeSnapshot();
+    state["coins"] = game.coins;
+    state["strength"] = game.strength;
+    state["rebirthLevel"] = game.rebirthLevel;
+    state["bag"] = game.bag;
+    state["bagCapacity"] = game.bagCapacity;
+    state["level"] = game.currentLevel >= 0 ? Json(game.currentLevel) : Json(nullptr);
+    state["bestMineLevel"] = game.bestMineLevel;
+    state["pickaxe"] = game.equippedPickaxe;
+    // The game's own reading first; else the motor a teleport moves.
+    std::optional<Engine::Vector3> player = game.playerPosition;
+    if (const Ketterbol::Kcc::KccMotor* motor = FindPlayerMotor(); !player && motor)
+        player = motor->TransientPosition();
+    state["player"] = player ? Position(*player) : Json(nullptr);
+    state["tutorialMainCompleted"] = game.mainTutorialCompleted;
+    Json miners = Json::array();
+    for (const Game::MinerSnapshot& miner : game.miners)
+        miners.push_back({{"position", Position(miner.position)}, {"state", miner.state}});
+    state["miners"] = std::move(miners);
     state["kitEvents"] = kit.Events();
     state["adRequests"] = kit.AdRequests();
     return state;

@@ -127,6 +127,33 @@ json DecodeQuery(std::string_view rawQuery) {
     return out;
 }
 
+Received ParseRequest(std::string_view basePath, std::string_view target) {
+    Received r;
+    r.target = std::string(target);
+    const std::size_t q = target.find('?');
+    const std::string_view path = target.substr(0, q);
+    const std::string_view query = q == std::string_view::npos ? std::string_view() : target.substr(q + 1);
+    r.params = DecodeQuery(query);
+    while (!basePath.empty() && basePath.back() == '/') basePath.remove_suffix(1);
+    const std::string prefix = std::string(basePath) + "/";
+    if (path.substr(0, prefix.size()) == prefix) {
+        std::vector<std::string_view> segs = Split(path.substr(prefix.size()), '/');
+        auto seg = [&](std::size_t i) {
+            return i < segs.size() ? PercentDecode(segs[i], false) : std::string();
+        };
+        const std::string kind = seg(0);
+        const std::size_t want = kind == "log" ? 4 : 3;
+        if ((kind == "session_start" || kind == "log" || kind == "set" || kind == "get") &&
+            segs.size() == want) {
+            r.kind = kind;
+            r.app = seg(1);
+            r.client = seg(2);
+            r.event = kind == "log" ? seg(3) : "";
+        }
+    }
+    return r;
+}
+
 struct Server::Impl {
     httplib::Server http;
     std::thread thread;
@@ -148,29 +175,7 @@ Server::Server(Options options) : options_(std::move(options)), impl_(std::make_
     // One request per connection: a client's idle kept-alive connection would hold Stop() for seconds.
     impl_->http.set_keep_alive_max_count(1);
     impl_->http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-        Received r;
-        r.target = req.target;
-        const std::size_t q = req.target.find('?');
-        const std::string_view path = std::string_view(req.target).substr(0, q);
-        const std::string_view query =
-            q == std::string::npos ? std::string_view() : std::string_view(req.target).substr(q + 1);
-        r.params = DecodeQuery(query);
-        const std::string prefix = options_.basePath + "/";
-        if (path.substr(0, prefix.size()) == prefix) {
-            std::vector<std::string_view> segs = Split(path.substr(prefix.size()), '/');
-            auto seg = [&](std::size_t i) {
-                return i < segs.size() ? PercentDecode(segs[i], false) : std::string();
-            };
-            const std::string kind = seg(0);
-            const std::size_t want = kind == "log" ? 4 : 3;
-            if ((kind == "session_start" || kind == "log" || kind == "set" || kind == "get") &&
-                segs.size() == want) {
-                r.kind = kind;
-                r.app = seg(1);
-                r.client = seg(2);
-                r.event = kind == "log" ? seg(3) : "";
-            }
-        }
+        const Received r = ParseRequest(options_.basePath, req.target);
 
         std::optional<Reply> scripted;
         json line{{"time", static_cast<int64_t>(std::time(nullptr))},

@@ -43,6 +43,10 @@ struct Received {
     nlohmann::json params;
 };
 
+// What one request target ("/log/v2/log/app/client/event?x=_i1") asks for: its kind, app, client and event
+// under `basePath`, and its decoded query. A path outside the protocol has an empty kind.
+Received ParseRequest(std::string_view basePath, std::string_view target);
+
 struct Options {
     std::string basePath = "/log/v2";
     std::filesystem::path jsonLines;  // empty: keep in memory only

@@ -2,6 +2,7 @@
 // event system and the player's motor, the state file, and the errors of each kind of bad entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <Game/Data/DataCurrency.h>
 #include <Ketterbol/Kcc/KccMotor.h>
 #include <TorvelSdk/Kit.h>
+#include <TorvelSdk/TorvelSdk.h>
 
 #include "InputScript.h"
 #include "Runner.h"
@@ -115,8 +117,9 @@ private:
 
 // One scene: a canvas with a "Play" button that adds 5 coins, a "Buried" button under a "Cover" image, an
 // inactive "Hidden" button, the probe, and (unless left out) a "Player" with a motor.
-std::vector<Engine::SceneEntry> FixtureBuildList(bool withPlayer = true) {
-    auto build = [withPlayer](Engine::Scene&) {
+std::vector<Engine::SceneEntry> FixtureBuildList(bool withPlayer = true, bool withKit = false) {
+    auto build = [withPlayer, withKit](Engine::Scene&) {
+        if (withKit) TorvelSdk::TorvelSdk::InitOnStartup();
         Engine::RectTransform& canvasRect = Engine::RectTransform::Create("Canvas");
         canvasRect.GetGameObject().AddComponent<Engine::Canvas>();
         auto box = [&](const std::string& name, float x, float y) -> Engine::GameObject& {
@@ -164,7 +167,7 @@ protected:
     }
 
     // Runs `frames` frames with `script` as the input file; the exit status, with out and err kept.
-    int Run(int64_t frames, const std::string& script, bool withPlayer = true) {
+    int Run(int64_t frames, const std::string& script, bool withPlayer = true, bool withKit = false) {
         Delve::Headless::Options options;
         options.frames = frames;
         options.run.dataDir = (dir_ / "data").string();
@@ -176,7 +179,7 @@ protected:
         samples.clear();
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
-        const int status = Delve::Headless::Run(options, FixtureBuildList(withPlayer), out, err);
+        const int status = Delve::Headless::Run(options, FixtureBuildList(withPlayer, withKit), out, err);
         this->out = Slurp(out);
         this->err = Slurp(err);
         return status;
@@ -255,6 +258,24 @@ TEST_F(HeadlessRun, TheStateFileHoldsEveryKeyInOrderAndRepeatsForTheSameArgument
     std::ifstream second(dir_ / "state.json");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(second)), std::istreambuf_iterator<char>()), text);
     EXPECT_EQ(out, firstOut);
+}
+
+TEST_F(HeadlessRun, TheKitRunsOnInProcessStandInsAndItsRequestsRepeatRunAfterRun) {
+    ASSERT_EQ(Run(120, "", true, true), 0) << err;
+    const auto first = State();
+    const auto events = first["kitEvents"].get<std::vector<std::string>>();
+    // The logging server answered in-process, and the analytics check's "login" came from its worker.
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "server session_start");
+    EXPECT_NE(std::find(events.begin(), events.end(), "analytics login"), events.end());
+    EXPECT_FALSE(first["adRequests"].empty());
+
+    for (int run = 0; run < 3; ++run) {
+        TorvelSdk::ResetKitForTests();
+        fs::remove_all(dir_ / "data");
+        ASSERT_EQ(Run(120, "", true, true), 0) << err;
+        EXPECT_EQ(State(), first);
+    }
 }
 
 TEST_F(HeadlessRun, AnEntryThatCannotBeAppliedStopsTheRunAtItsFrame) {
