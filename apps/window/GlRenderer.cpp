@@ -253,6 +253,7 @@ void GlRenderer::DrawItems(const Engine::CameraView& view, const Engine::RenderF
     glUniform3fv(lit_.lightColor, kMaxLights, colors);
 
     static const int kEmission = Engine::RenderShader::PropertyToID("_EmissionColor");
+    static const int kColor = Engine::RenderMaterial::ColorId();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -276,7 +277,8 @@ void GlRenderer::DrawItems(const Engine::CameraView& view, const Engine::RenderF
                 glDepthMask(GL_TRUE);
             }
         }
-        const bool lineStrip = dynamic_cast<const Engine::LineRenderer*>(item.renderer) != nullptr;
+        // Lines and particles are baked to face the camera; either side may show.
+        const bool lineStrip = item.renderer && item.renderer->BakesPerView();
         if (lineStrip) glDisable(GL_CULL_FACE);
         // Mirrored objects wind the other way round.
         glFrontFace(item.localToWorld.Determinant() < 0.0f ? GL_CCW : GL_CW);
@@ -287,8 +289,14 @@ void GlRenderer::DrawItems(const Engine::CameraView& view, const Engine::RenderF
         glUniformMatrix4fv(lit_.model, 1, GL_FALSE, item.localToWorld.m);
         glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, normal);
         if (item.material) {
-            SetColor(lit_.color, item.material->GetColor());
-            SetColor(lit_.emission, item.material->GetColor(kEmission));
+            // The renderer's own values (a damage flash) win over the shared material's.
+            Engine::Vector4 color = item.material->GetColor(), emission = item.material->GetVector(kEmission);
+            if (item.overrides) {
+                item.overrides->TryGetVector(kColor, color);
+                item.overrides->TryGetVector(kEmission, emission);
+            }
+            SetColor(lit_.color, Engine::Color(color));
+            SetColor(lit_.emission, Engine::Color(emission));
             glUniform1i(lit_.lit, item.material->Shader()->Desc().lit ? 1 : 0);
         } else {
             SetColor(lit_.color, kMissingMaterial);

@@ -136,10 +136,31 @@ void UiRenderer::AddBatch(GLuint texture, bool coverage, uint32_t firstIndex,
     batches_.push_back({texture, coverage, firstIndex, count, item.clipped, item.clip});
 }
 
-void UiRenderer::Build(const Engine::UiDrawList& list) {
+void UiRenderer::Build(const Engine::UiDrawList& list, const std::vector<WorldLabel>* labels) {
+    static const Engine::UiDrawItem kUnclipped{};  // world labels are not inside any mask
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    if (labels)
+        for (const WorldLabel& label : *labels) {
+            const auto firstIndex = static_cast<uint32_t>(indices_.size());
+            glyphs_.clear();
+            if (label.shadow) {
+                // A dark copy a little down and right keeps light text legible over bright ground.
+                shadowRuns_ = label.runs;
+                for (auto& run : shadowRuns_) run.color = {0, 0, 0, run.color.a * 0.75f};
+                const float offset =
+                    std::max(1.0f, static_cast<float>(label.runs.empty() ? 0 : label.runs[0].size) / 14.0f);
+                Engine::Rect shifted = label.rect;
+                shifted.x += offset;
+                shifted.y -= offset;
+                text_.Layout(shadowRuns_, Engine::TextAnchor::MiddleCenter, shifted, 1.0f,
+                             Engine::Color::White(), glyphs_);
+            }
+            text_.Layout(label.runs, Engine::TextAnchor::MiddleCenter, label.rect, 1.0f,
+                         Engine::Color::White(), glyphs_);
+            AddGlyphs(firstIndex, kUnclipped);
+        }
     for (const Engine::UiDrawItem& item : list.items) {
         if (item.color.a <= 0.0f) continue;  // listed, but nothing to see
         const uint32_t firstIndex = static_cast<uint32_t>(indices_.size());
@@ -148,13 +169,7 @@ void UiRenderer::Build(const Engine::UiDrawList& list) {
             const float scale = std::abs(label->GetTransform().LossyScale().y);
             glyphs_.clear();
             text_.Layout(label->Runs(), label->Alignment(), bounds, scale, item.color, glyphs_);
-            for (std::size_t g = 0; g + 3 < glyphs_.size(); g += 4) {
-                const auto base = static_cast<uint32_t>(vertices_.size() / kFloatsPerVertex);
-                for (std::size_t k = 0; k < 4; ++k)
-                    AddVertex(glyphs_[g + k].position, glyphs_[g + k].uv, glyphs_[g + k].color);
-                indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
-            }
-            AddBatch(atlas_, true, firstIndex, item);
+            AddGlyphs(firstIndex, item);
             continue;
         }
         if (item.indexCount == 0) continue;
@@ -177,7 +192,18 @@ void UiRenderer::Build(const Engine::UiDrawList& list) {
     }
 }
 
-void UiRenderer::Draw(const Engine::UiDrawList& list, int width, int height) {
+void UiRenderer::AddGlyphs(uint32_t firstIndex, const Engine::UiDrawItem& item) {
+    for (std::size_t g = 0; g + 3 < glyphs_.size(); g += 4) {
+        const auto base = static_cast<uint32_t>(vertices_.size() / kFloatsPerVertex);
+        for (std::size_t k = 0; k < 4; ++k)
+            AddVertex(glyphs_[g + k].position, glyphs_[g + k].uv, glyphs_[g + k].color);
+        indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
+    }
+    AddBatch(atlas_, true, firstIndex, item);
+}
+
+void UiRenderer::Draw(const Engine::UiDrawList& list, int width, int height,
+                      const std::vector<WorldLabel>* labels) {
     if (!program_) return;
     if (!atlas_)
         atlas_ =
@@ -185,8 +211,8 @@ void UiRenderer::Draw(const Engine::UiDrawList& list, int width, int height) {
 
     // A wiped atlas leaves earlier quads pointing at glyphs that are gone: lay the frame out once more.
     const uint64_t generation = text_.Generation();
-    Build(list);
-    if (text_.Generation() != generation) Build(list);
+    Build(list, labels);
+    if (text_.Generation() != generation) Build(list, labels);
 
     // Textures whose owners let go of them.
     for (auto it = textures_.begin(); it != textures_.end();) {

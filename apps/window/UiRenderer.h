@@ -12,6 +12,7 @@
 
 #include "GlApi.h"
 #include "TextLayout.h"
+#include "WorldLabels.h"
 
 namespace Engine {
 class Texture2D;
@@ -29,7 +30,9 @@ public:
 
     // Compiles the shader and loads the fonts (a missing font is logged once; the rest still draws).
     bool Init(bool es, std::string& error);
-    void Draw(const Engine::UiDrawList& list, int width, int height);
+    // World labels, when given, go under the UI.
+    void Draw(const Engine::UiDrawList& list, int width, int height,
+              const std::vector<WorldLabel>* labels = nullptr);
 
     std::size_t CachedTextures() const { return textures_.size(); }
     TextLayout& Text() { return text_; }
@@ -47,7 +50,8 @@ private:
         Engine::Rect clip;
     };
 
-    void Build(const Engine::UiDrawList& list);
+    void Build(const Engine::UiDrawList& list, const std::vector<WorldLabel>* labels);
+    void AddGlyphs(uint32_t firstIndex, const Engine::UiDrawItem& item);
     GLuint TextureFor(const Engine::UiDrawItem& item);
     void AddBatch(GLuint texture, bool coverage, uint32_t firstIndex, const Engine::UiDrawItem& item);
     void AddVertex(Engine::Vector2 p, Engine::Vector2 uv, Engine::Color c);
@@ -60,6 +64,7 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<Batch> batches_;
     std::vector<TextVertex> glyphs_;
+    std::vector<Engine::RichText::Run> shadowRuns_;
 };
 
 }  // namespace Delve

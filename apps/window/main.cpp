@@ -33,6 +33,7 @@
 #include "Screenshot.h"
 #include "SdlEvents.h"
 #include "UiRenderer.h"
+#include "WorldLabels.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
     Delve::AppNotices notices(runtime);
     Engine::RenderFrame frame;
     Engine::UiDrawList uiList;
+    std::vector<Delve::WorldLabel> worldLabels;
 
     const bool fixedClock = !opt.screenshot.empty();
     const double tickSeconds = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -226,7 +228,8 @@ int main(int argc, char** argv) {
         world.Collect(frame);
         renderer.Draw(frame);
         Engine::UiSystem::Current().BuildDrawList(uiList);
-        ui.Draw(uiList, frame.width, frame.height);
+        Delve::CollectWorldLabels(frame, worldLabels);
+        ui.Draw(uiList, frame.width, frame.height, &worldLabels);
         if (opt.frames > 0 && f >= opt.frames) {
             if (!opt.screenshot.empty()) {
                 auto pixels = renderer.ReadBackBuffer(frame.width, frame.height);

@@ -1,4 +1,4 @@
-#include "Models.h"
+#include <Game/Scenes/Models.h>
 
 #include <algorithm>
 #include <array>
@@ -359,6 +359,7 @@ Engine::ParticleSystem& BuildAura(Transform& parent, int auraIndex) {
     s.loop = true;
     s.duration = 1.0f;
     s.rate = 24.0f + 6.0f * static_cast<float>(auraIndex);
+    s.bursts = {{0.0f, 6}};
     s.shape = Engine::ParticleShape::Ring;
     s.radius = 0.7f;
     s.startSpeed = {0.05f, 0.2f};
@@ -554,6 +555,7 @@ void RegisterEffectTemplates() {
         s.loop = true;
         s.duration = 1.0f;
         s.rate = 10.0f + 4.0f * static_cast<float>(i);
+        s.bursts = {{0.0f, 4}};  // visible from the first frame, not only once the rate has built up
         s.shape = Engine::ParticleShape::Ring;
         s.radius = 0.45f;
         s.startSpeed = {0.1f, 0.3f};

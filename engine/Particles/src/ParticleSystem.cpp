@@ -59,12 +59,15 @@ void ParticleSystem::SetSettings(ParticleSettings settings) {
         count_ = 0;
     }
     settings_ = std::move(settings);
+    // Settings given after an enable that already started playing: start over with them.
+    if (playing_) Play();
 }
 
 void ParticleSystem::Play() {
     random_.InitState(
         static_cast<int32_t>(seed_ ? seed_ : Runtime::Current().Service<ParticleSeeds>().Next()));
     playing_ = true;
+    count_ = 0;
     time_ = 0.0f;
     emitCarry_ = 0.0f;
     nextBurst_ = 0;
@@ -205,10 +208,7 @@ void ParticleSystem::OnEnable() {
         SetSharedMaterial(material);
     }
     Renderer::OnEnable();
-    if (settings_.playOnEnable) {
-        count_ = 0;
-        Play();
-    }
+    if (settings_.playOnEnable) Play();
 }
 
 void ParticleSystem::OnDisable() {

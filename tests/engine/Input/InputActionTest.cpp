@@ -74,6 +74,27 @@ TEST_F(InputActionTest, GameControlsHoldTheFourActionsWithTheirBindings) {
     EXPECT_TRUE(controls_->Enabled());
 }
 
+// On a desktop the mouse looks only while its right button is held, scaled from pixels to degrees; the
+// drag area's stick path looks at any time.
+TEST_F(InputActionTest, MouseLooksWhileTheRightButtonIsHeld) {
+    InputAction& look = Action("Look");
+    EXPECT_EQ(look.Bindings(), (Strings{"<Gamepad>/rightStick", "<Mouse>/rightButton+<Mouse>/delta"}));
+    Mouse::Current().AddDelta({40, -8});
+    Frame();
+    EXPECT_EQ(look.ReadValue<Vector2>(), Vector2::Zero());
+    Mouse::Current().SetButton(MouseButton::Right, true);
+    Mouse::Current().AddDelta({40, -8});
+    Frame();
+    EXPECT_EQ(look.ReadValue<Vector2>(), (Vector2{10, -2}));
+    Frame();  // no motion this frame
+    EXPECT_EQ(look.ReadValue<Vector2>(), Vector2::Zero());
+    Mouse::Current().SetButton(MouseButton::Right, false);
+    Gamepad::Current().SetRightStick({0, 0.5f});
+    Frame();
+    EXPECT_EQ(look.ReadValue<Vector2>(), (Vector2{0, 0.5f}));
+    EXPECT_THROW(look.AddModifiedBinding("<Mouse>/nope", "<Mouse>/delta"), std::invalid_argument);
+}
+
 TEST_F(InputActionTest, AButtonStartsAndPerformsOnPressAndCancelsOnRelease) {
     InputAction& jump = Action("Jump");
     Recorder rec(jump);

@@ -77,10 +77,10 @@ struct Particle {
 class ParticleSystem final : public Renderer {
 public:
     const ParticleSettings& Settings() const { return settings_; }
-    // Clears the particles when the capacity changes.
+    // A playing system starts over with the new settings.
     void SetSettings(ParticleSettings settings);
 
-    // Starts a cycle from time 0 (clearing nothing already alive). Reseeds from the engine's random
+    // Starts over: clears the particles and starts a cycle from time 0. Reseeds from the engine's random
     // source unless a seed was set.
     void Play();
     // Stops emitting; living particles play out unless `clear`.

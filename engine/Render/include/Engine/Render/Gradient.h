@@ -21,7 +21,7 @@ enum class GradientMode { Blend, Fixed };
 
 class Gradient {
 public:
-    // White and opaque everywhere.
+    // No keys: white and opaque everywhere.
     Gradient() = default;
     // Evenly spaced opaque colour keys (one colour: constant).
     static Gradient Of(std::initializer_list<Color> colors);
@@ -38,8 +38,9 @@ public:
     Color Evaluate(float t) const;
 
 private:
-    std::vector<GradientColorKey> colors_{{Color::White(), 0.0f}, {Color::White(), 1.0f}};
-    std::vector<GradientAlphaKey> alphas_{{1.0f, 0.0f}, {1.0f, 1.0f}};
+    // Empty reads white and opaque (no initialiser lists here: g++ 12 at -O3 warns on them falsely).
+    std::vector<GradientColorKey> colors_;
+    std::vector<GradientAlphaKey> alphas_;
     GradientMode mode_ = GradientMode::Blend;
 };
 
