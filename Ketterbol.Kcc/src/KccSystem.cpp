@@ -163,13 +163,15 @@ void KccSystem::PostSimulationInterpolationUpdate(float deltaTime) {
     for (const Ref<KccMover>& ref : movers_) {
         KccMover* mover = ref.Get();
         if (!mover) continue;
+        // Only the body: the transform stays at the end-of-step pose the tick gave it.
         Engine::Rigidbody* body = mover->Rigidbody.Get();
-        if (mover->MoveWithPhysics && body) {
-            PlaceBody(*mover, mover->InitialTickPosition(), mover->InitialTickRotation());
+        if (!body) continue;
+        if (mover->MoveWithPhysics) {
+            body->PlaceInWorld(mover->InitialTickPosition(), mover->InitialTickRotation());
             body->MovePosition(mover->TransientPosition());
             body->MoveRotation(mover->TransientRotation());
         } else {
-            PlaceBody(*mover, mover->TransientPosition(), mover->TransientRotation());
+            body->PlaceInWorld(mover->TransientPosition(), mover->TransientRotation());
         }
     }
 }

@@ -156,6 +156,34 @@ TEST_F(Platforms, MoveWithPhysicsCarriesDynamicBodies) {
     }
 }
 
+// The tick places a platform's body only: the transform stays at the end-of-step pose, and with
+// MoveWithPhysics the body starts the physics step at the tick-start pose and reaches the end pose in it.
+TEST_F(Platforms, ATickLeavesThePlatformTransformAtItsEndOfStepPose) {
+    for (bool withPhysics : {true, false}) {
+        SCOPED_TRACE(withPhysics);
+        Fresh();
+        TestDriver& platform = Platform({0, -0.5f, 0}, {4, 1, 4}, {1, 0, 0}, 1.0f);
+        platform.Mover->MoveWithPhysics = withPhysics;
+        KccMover& mover = *platform.Mover;
+        Engine::Rigidbody& body = *mover.Rigidbody;
+        Step(2);
+        const float dt = rt().Time().fixedDeltaTime;
+        KccSystem::PreSimulationInterpolationUpdate(dt);
+        KccSystem::Simulate(dt);
+        KccSystem::PostSimulationInterpolationUpdate(dt);
+        const Engine::Transform& t = platform.GetTransform();
+        EXPECT_EQ(t.Position(), mover.TransientPosition());
+        EXPECT_LT(Quaternion::Angle(t.Rotation(), mover.TransientRotation()), 1e-3f);
+        const Vector3 bodyAt = withPhysics ? mover.InitialTickPosition() : mover.TransientPosition();
+        EXPECT_LT((body.Position() - bodyAt).Magnitude(), 1e-5f);
+
+        const Vector3 end = mover.TransientPosition();
+        Engine::Physics::Simulate(dt);
+        EXPECT_LT((body.Position() - end).Magnitude(), 1e-5f);
+        EXPECT_LT((t.Position() - end).Magnitude(), 1e-5f);
+    }
+}
+
 using Pushes = KccScene;
 
 TEST_F(Pushes, ADynamicBoxSharesTheSpeedByMass) {

@@ -161,6 +161,11 @@ void Rigidbody::SetRotation(Quaternion rotation) {
     if (PhysicsDetail::BodyState::Live(*this)) world_->PlaceBody(*this, position, rotation, true);
 }
 
+void Rigidbody::PlaceInWorld(Vector3 position, Quaternion rotation) {
+    if (PhysicsDetail::BodyState::Live(*this))
+        world_->PlaceBody(*this, position, Quaternion::Normalize(rotation), true);
+}
+
 void Rigidbody::MovePosition(Vector3 position) {
     if (!isKinematic_ || !PhysicsDetail::BodyState::Live(*this)) {
         SetPosition(position);

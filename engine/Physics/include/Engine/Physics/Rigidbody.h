@@ -69,6 +69,11 @@ public:
     Quaternion Rotation() const;
     void SetRotation(Quaternion rotation);
 
+    // Places the body alone, without a velocity; its transform keeps the pose it has. Transform writes made
+    // before the call are applied first, so they cannot move the body back at the next step; a later write
+    // still teleports it. Does nothing while the body is not simulated.
+    void PlaceInWorld(Vector3 position, Quaternion rotation);
+
     // A kinematic body moves to the pose during the next step with the velocity that takes it there,
     // carrying and pushing the dynamic bodies it touches. A dynamic body is placed there at once.
     void MovePosition(Vector3 position);
