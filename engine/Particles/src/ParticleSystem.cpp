@@ -1,6 +1,7 @@
 #include <Engine/Particles/ParticleSystem.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -243,14 +244,26 @@ Bounds ParticleSystem::WorldBounds() const {
 void ParticleSystem::BakeForView(Mesh& out, Vector3 viewPosition, Vector3 viewDirection,
                                  bool orthographic) const {
     const Transform& t = GetTransform();
+    // A soft disc per particle: a centre at full colour and a hexagon rim fading to clear, so particles read
+    // as round sparks without a texture.
+    constexpr int kRim = 6;
+    static const std::array<Vector2, kRim> kCorners = [] {
+        std::array<Vector2, kRim> c{};
+        for (int k = 0; k < kRim; ++k) {
+            const float a = static_cast<float>(k) * 2.0f * Mathf::PI / static_cast<float>(kRim);
+            c[static_cast<std::size_t>(k)] = {Mathf::Cos(a), Mathf::Sin(a)};
+        }
+        return c;
+    }();
     std::vector<Vector3> verts;
     std::vector<Color> colors;
     std::vector<Vector2> uv;
     std::vector<uint32_t> indices;
-    verts.reserve(static_cast<std::size_t>(count_) * 4);
+    const auto n = static_cast<std::size_t>(count_);
+    verts.reserve(n * (kRim + 1));
     colors.reserve(verts.capacity());
     uv.reserve(verts.capacity());
-    indices.reserve(static_cast<std::size_t>(count_) * 6);
+    indices.reserve(n * kRim * 6);
     for (int i = 0; i < count_; ++i) {
         const Particle& p = particles_[static_cast<std::size_t>(i)];
         const Vector3 c = settings_.worldSpace ? p.position : t.TransformPoint(p.position);
@@ -261,20 +274,24 @@ void ParticleSystem::BakeForView(Mesh& out, Vector3 viewPosition, Vector3 viewDi
         if (right.SqrMagnitude() < 1e-8f) right = Vector3::Right();
         right = right.Normalized();
         const Vector3 up = Vector3::Cross(toView, right);
-        const float h = 0.5f * SizeOf(p);
+        // The solid core is half the size; the fade doubles the footprint.
+        const float r = SizeOf(p);
         const Color col = ColorOf(p);
+        const Color rim{col.r, col.g, col.b, 0.0f};
         const auto base = static_cast<uint32_t>(verts.size());
-        verts.push_back(c + (right * -h) + (up * -h));
-        verts.push_back(c + (right * -h) + (up * h));
-        verts.push_back(c + (right * h) + (up * h));
-        verts.push_back(c + (right * h) + (up * -h));
-        for (int k = 0; k < 4; ++k) colors.push_back(col);
-        uv.push_back({0, 0});
-        uv.push_back({0, 1});
-        uv.push_back({1, 1});
-        uv.push_back({1, 0});
-        // Both windings, so a quad shows whichever side the culling keeps.
-        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) indices.push_back(base + k);
+        verts.push_back(c);
+        colors.push_back(col);
+        uv.push_back({0.5f, 0.5f});
+        for (const Vector2& k : kCorners) {
+            verts.push_back(c + right * (k.x * r) + up * (k.y * r));
+            colors.push_back(rim);
+            uv.push_back({0.5f + 0.5f * k.x, 0.5f + 0.5f * k.y});
+        }
+        // Both windings, so a disc shows whichever side the culling keeps.
+        for (uint32_t k = 0; k < kRim; ++k) {
+            const uint32_t a = base + 1 + k, b = base + 1 + (k + 1) % kRim;
+            indices.insert(indices.end(), {base, a, b, base, b, a});
+        }
     }
     out.Clear();
     out.SetVertices(std::move(verts));

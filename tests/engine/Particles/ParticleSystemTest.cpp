@@ -182,11 +182,13 @@ TEST_F(ParticleTest, DrawnAsCameraFacingQuads) {
     const DrawItem& item = frame.views[0].items[0];
     EXPECT_EQ(item.renderer, &ps);
     EXPECT_TRUE(item.transparent);
-    ASSERT_EQ(item.mesh->Vertices().size(), 12u);
+    ASSERT_EQ(item.mesh->Vertices().size(), 21u);  // a centre and six rim points each
     const auto& v = item.mesh->Vertices();
-    // The quad lies across the view: every corner at the particle's depth.
+    // The disc lies across the view: every point at the particle's depth, the rim its size away and clear.
     for (const Vector3& p : v) EXPECT_NEAR(p.z, 0.0f, 1e-5f);
-    EXPECT_NEAR(Vector3::Distance(v[0], v[2]), 0.2f * std::sqrt(2.0f), 1e-4f);
+    EXPECT_NEAR(Vector3::Distance(v[0], v[1]), 0.2f, 1e-4f);
+    EXPECT_FLOAT_EQ(item.mesh->Colors()[0].a, 1.0f);
+    EXPECT_FLOAT_EQ(item.mesh->Colors()[1].a, 0.0f);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Particle effects: bursts and continuous emission of particles with a lifetime, a start speed out of an
 // emission shape, gravity, drag, and size and colour over their life. Stepped each frame (scaled time,
-// or unscaled), or by hand with Simulate; drawn by the window as camera-facing quads through the render
+// or unscaled), or by hand with Simulate; drawn by the window as camera-facing soft discs through the render
 // walk. Storage is sized once to MaxParticles, so steady play allocates nothing. Random draws come from
 // the system's own generator, seeded from the engine's random source when it starts playing (or from
 // SetSeed), so a run with the same seed repeats and effects never shift the game's own draws.
