@@ -260,6 +260,20 @@ TEST_F(HeadlessRun, TheStateFileHoldsEveryKeyInOrderAndRepeatsForTheSameArgument
     EXPECT_EQ(out, firstOut);
 }
 
+TEST_F(HeadlessRun, TheDataFolderIsWhereTheRunReadsItsSaves) {
+    {
+        // A save made by an earlier session in that folder.
+        Engine::Runtime earlier;
+        fs::create_directories(dir_ / "data");
+        ::setenv("KT_DATA_DIR", (dir_ / "data").c_str(), 1);
+        Game::DataCurrency::Instance().AddCoin(42);
+        Game::DataCurrency::Save();
+    }
+    ::unsetenv("KT_DATA_DIR");
+    ASSERT_EQ(Run(2, R"([{"frame": 1, "press": "Play"}])"), 0) << err;
+    EXPECT_DOUBLE_EQ(State()["coins"].get<double>(), 47.0);
+}
+
 TEST_F(HeadlessRun, TheKitRunsOnInProcessStandInsAndItsRequestsRepeatRunAfterRun) {
     ASSERT_EQ(Run(120, "", true, true), 0) << err;
     const auto first = State();
