@@ -72,7 +72,7 @@ Engine::Task<> AdsHelper::ShowInterstitialBreakAsync(AdsPlacement placement) {
             Engine::AssetReference(FactoryPrefab::AdsBreakPopup()), kAdsBreakGroup);
         // No page: the routine ends without the ad, as after any other failure of the break.
         if (!page.Get()) co_return;
-        // Scaled, the same clock as the kit's own ads-break overlay (docs/game-pool-and-toasts.md).
+        // Scaled, the same clock as the kit's own ads-break overlay (docs/kit.md).
         co_await Engine::Delay(kAdsBreakSeconds, Engine::TimeKind::Scaled);
         if (Ketterbol::Gui::GuiNavPage* shown = page.Get()) shown->Close();
     }
