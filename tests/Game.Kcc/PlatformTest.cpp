@@ -2,6 +2,7 @@
 // characters riding them.
 #include <cmath>
 
+#include <Engine/Animation/Animator.h>
 #include <Ketterbol/AnimationSequencer/AnimationSequence.h>
 #include <Ketterbol/Kcc/KccMover.h>
 
@@ -125,6 +126,33 @@ TEST_F(Platforms, AnAnimatorPlatformLiftsItsRider) {
     const float stopped = lift.time;
     Step(10);
     EXPECT_EQ(lift.time, stopped);
+}
+
+// The engine's animator serves the driver: a clip lifting the platform 2 units over 2 s, stepped once
+// per physics step, carries its rider.
+TEST_F(Platforms, TheEngineAnimatorDrivesAPlatform) {
+    auto clip = std::make_shared<Engine::AnimationClip>("Lift");
+    clip->AddPositionKey("", 0, {0, -0.5f, 0}).AddPositionKey("", 2, {0, 1.5f, 0});
+    clip->SetLoop(false);
+    auto controller = std::make_shared<Engine::AnimatorController>();
+    controller->AddLayer("Base").AddState("Lift", clip);
+    Engine::GameObject& go = Platform();
+    auto& animator = go.AddComponent<Engine::Animator>();
+    animator.SetController(controller);
+    auto& driver = go.AddComponent<KccPlatformAnimator>();
+    go.SetActive(true);
+    EXPECT_EQ(driver.Animator(), &animator);
+    EXPECT_FALSE(animator.Enabled());
+    auto& mover = *go.GetComponent<KccMover>();
+    Character c = Stand();
+    Step(50);
+    const float t = animator.GetCurrentStateInfo(0).normalizedTime * 2;
+    EXPECT_NEAR(t, 50 * kDt, 3 * kDt);
+    EXPECT_NEAR(mover.TransientPosition().y, -0.5f + t, 1e-3f);
+    EXPECT_NEAR(c.Position().y - (mover.TransientPosition().y + 0.5f), 0.01f, 1e-3f);
+    EXPECT_EQ(c.Current(), State::Ground);
+    Step(100);  // past the end: it holds
+    EXPECT_NEAR(mover.TransientPosition().y, 1.5f, 1e-3f);
 }
 
 }  // namespace

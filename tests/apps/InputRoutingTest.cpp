@@ -9,6 +9,7 @@
 #include <Engine/Audio/AudioSource.h>
 #include <Engine/Core/Core.h>
 #include <Engine/Input/Devices.h>
+#include <Engine/Input/InputAction.h>
 #include <Engine/Input/InputSystem.h>
 #include <Engine/Ui/Ui.h>
 
@@ -168,6 +169,67 @@ TEST_F(Routing, ControllerButtonsSticksAndRemoval) {
     // The stick's other axis does not come back with the next reading.
     Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTY, -32768);
     EXPECT_NEAR(pad.LeftStick().x, 0.0f, 1e-6f);
+}
+
+// The game's controls from desktop devices: WASD and the arrows move, space jumps, the mouse looks while
+// its right button is held (a left drag belongs to the UI), the pad's sticks move and look.
+TEST_F(Routing, DesktopDevicesDriveTheGameControls) {
+    auto controls = Engine::InputActionAsset::CreateGameControls();
+    controls->Enable();
+    Engine::InputAction& move = *controls->FindAction("Move");
+    Engine::InputAction& look = *controls->FindAction("Look");
+    Engine::InputAction& jump = *controls->FindAction("Jump");
+    const auto key = [&](SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        Send(e);
+    };
+    const auto button = [&](Uint8 which, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = which;
+        e.button.x = 200, e.button.y = 150;
+        Send(e);
+    };
+    const auto frame = [&] {
+        rt.Frame(1.0 / 60.0);
+        hub.BeginFrame();
+    };
+
+    key(SDLK_w, true);
+    key(SDLK_RIGHT, true);
+    key(SDLK_SPACE, true);
+    frame();
+    EXPECT_EQ(move.ReadValue<Engine::Vector2>(),
+              (Engine::Vector2{0, 1}));  // equal actuation: the first binding wins
+    EXPECT_TRUE(jump.IsPressed());
+    key(SDLK_w, false);
+    key(SDLK_SPACE, false);
+    frame();
+    EXPECT_EQ(move.ReadValue<Engine::Vector2>(), (Engine::Vector2{1, 0}));
+    EXPECT_FALSE(jump.IsPressed());
+    key(SDLK_RIGHT, false);
+
+    button(SDL_BUTTON_LEFT, true);
+    Mouse(SDL_MOUSEMOTION, 220, 150, 20, 0);
+    frame();
+    EXPECT_EQ(look.ReadValue<Engine::Vector2>(), Engine::Vector2::Zero());
+    button(SDL_BUTTON_LEFT, false);
+    button(SDL_BUTTON_RIGHT, true);
+    Mouse(SDL_MOUSEMOTION, 240, 142, 20, -8);  // right and up on the screen
+    frame();
+    EXPECT_EQ(look.ReadValue<Engine::Vector2>(), (Engine::Vector2{5, 2}));
+    frame();
+    EXPECT_EQ(look.ReadValue<Engine::Vector2>(), Engine::Vector2::Zero());  // a resting mouse does not turn
+    button(SDL_BUTTON_RIGHT, false);
+
+    Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_RIGHTY, -32768);
+    frame();
+    EXPECT_NEAR(move.ReadValue<Engine::Vector2>().x, -1, 1e-4f);
+    EXPECT_NEAR(look.ReadValue<Engine::Vector2>().y, 1, 1e-4f);
+    controls->Disable();
 }
 
 // Records what the pointer routing tells one object, with the pointer id.
