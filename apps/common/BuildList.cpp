@@ -1,9 +1,11 @@
 #include "BuildList.h"
 
+#include <Game/Scenes/BuildList.h>
+
 namespace Delve {
 
-std::vector<Engine::SceneEntry> AppBuildList(const PlaceholderHooks& dressing) {
-    return PlaceholderBuildList(dressing);
+std::vector<Engine::SceneEntry> AppBuildList() {
+    return Game::GameBuildList();
 }
 
 }  // namespace Delve

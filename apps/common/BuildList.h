@@ -1,14 +1,12 @@
 #pragma once
-// The scenes both front ends run, in build order: the one place that says which scenes those are.
+// The scenes both front ends run, in build order: the game's build list (0 the kit's splash, 1 home,
+// 2 game).
 #include <vector>
 
 #include <Engine/Scenes/SceneManager.h>
 
-#include "PlaceholderScenes.h"
-
 namespace Delve {
 
-// `dressing` lets the window add what it needs to show the scenes; the headless runner passes none.
-std::vector<Engine::SceneEntry> AppBuildList(const PlaceholderHooks& dressing = {});
+std::vector<Engine::SceneEntry> AppBuildList();
 
 }  // namespace Delve

@@ -29,7 +29,6 @@
 #include "GlApi.h"
 #include "GlRenderer.h"
 #include "RunOptions.h"
-#include "SceneDressing.h"
 #include "Screenshot.h"
 #include "SdlEvents.h"
 #include "UiRenderer.h"
@@ -156,7 +155,7 @@ struct Window {
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto buildList = Delve::AppBuildList(Delve::WindowSceneDressing());
+    auto buildList = Delve::AppBuildList();
     Options opt;
     CLI::App app{"The game in a window."};
     Delve::Cli::SetUp(app, "delve");

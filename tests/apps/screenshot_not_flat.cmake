@@ -12,7 +12,7 @@ if(asan_options)
   string(APPEND asan_options ":")
 endif()
 string(APPEND asan_options "detect_leaks=0")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env "ASAN_OPTIONS=${asan_options}" ${XVFB_RUN} -a ${WINDOW} --screenshot ${OUT} --frames 60 --width 320 --height 240
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "ASAN_OPTIONS=${asan_options}" ${XVFB_RUN} -a ${WINDOW} --scene 2 --screenshot ${OUT} --frames 120 --width 320 --height 240
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "window failed (${rc}):\n${out}\n${err}")

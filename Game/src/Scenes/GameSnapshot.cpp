@@ -1,9 +1,11 @@
 #include <Game/Scenes/GameSnapshot.h>
 
+#include <Game/Characters/Player.h>
 #include <Game/Data/DataCurrency.h>
 #include <Game/Data/DataGame.h>
 #include <Game/Data/DataTutorial.h>
 #include <Game/Data/DataWeapon.h>
+#include <Game/Progress/GameManager.h>
 
 namespace Game {
 
@@ -17,6 +19,9 @@ GameSnapshot TakeSnapshot() {
     s.bestMineLevel = DataGame::BestMineLevel().Value();
     s.equippedPickaxe = DataWeapon::WeaponEquipped();
     s.mainTutorialCompleted = DataTutorial::IsTutMainCompleted().Value();
+    if (GameManager* manager = GameManager::Instance()) s.currentLevel = manager->IndexMineCurrent();
+    if (Player* player = Player::Instance())
+        if (Character* character = player->Character()) s.playerPosition = character->Position();
     return s;
 }
 

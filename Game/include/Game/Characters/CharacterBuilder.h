@@ -1,0 +1,29 @@
+#pragma once
+// Assembles a character on an object: capsule, motor, controller and the character's components. The
+// scene builders use it (only this floor knows the controller).
+#include <memory>
+
+#include <Engine/Core/GameObject.h>
+#include <Engine/Input/InputAction.h>
+
+#include <Game/Characters/Character.h>
+
+namespace Engine {
+class CameraImpulseSource;
+}
+
+namespace Game {
+
+class PlayerControl;
+
+inline constexpr int kCharacterLayer = 8;
+
+// `go` stands where the character's feet are. The skin goes under a child "ModelRoot", the aura under
+// "AuraRoot".
+Character& BuildCharacter(Engine::GameObject& go, bool isPlayer,
+                          Engine::CameraImpulseSource* impulse = nullptr);
+
+// Adds the player's controls and the Player singleton to a character built by BuildCharacter.
+PlayerControl& AddPlayerControls(Character& character, std::shared_ptr<Engine::InputActionAsset> controls);
+
+}  // namespace Game
