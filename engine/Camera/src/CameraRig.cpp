@@ -1,5 +1,6 @@
 #include <Engine/Camera/CameraRig.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <Engine/Core/GameObject.h>
@@ -7,6 +8,7 @@
 #include <Engine/Input/InputAction.h>
 #include <Engine/Math/Mathf.h>
 #include <Engine/Math/Quaternion.h>
+#include <Engine/Physics/Physics.h>
 
 namespace Engine {
 
@@ -61,8 +63,21 @@ void CameraRig::Place(float deltaTime, bool snap) {
     }
     placed_ = true;
     const Quaternion rotation = Quaternion::Euler(pitch_, yaw_, 0.0f);
-    const Vector3 back = rotation * Vector3::Forward() * -distance_;
-    GetTransform().SetPositionAndRotation(focus_ + back, rotation);
+    const Vector3 backward = rotation * Vector3::Forward() * -1.0f;
+    float allowed = distance_;
+    if (collisionMask_ != 0 && distance_ > 0.0f) {
+        RaycastHit hit;
+        if (Physics::SphereCast(focus_, collisionRadius_, backward, hit, distance_, collisionMask_,
+                                QueryTriggerInteraction::Ignore))
+            allowed = std::max(std::min(minDistance_, distance_), hit.distance);
+    }
+    if (snap || allowed <= current_ || returnTime_ <= 0.0f) {
+        current_ = allowed;
+    } else {
+        const float k = 1.0f - std::exp(-deltaTime / returnTime_);
+        current_ = std::min(allowed, current_ + (allowed - current_) * k + 1e-4f);
+    }
+    GetTransform().SetPositionAndRotation(focus_ + backward * current_, rotation);
 }
 
 }  // namespace Engine

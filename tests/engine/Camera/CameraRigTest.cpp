@@ -7,6 +7,7 @@
 #include <Engine/Input/Devices.h>
 #include <Engine/Input/InputAction.h>
 #include <Engine/Input/InputSystem.h>
+#include <Engine/Physics/Collider.h>
 #include <Engine/Render/Render.h>
 
 using namespace Engine;
@@ -87,6 +88,46 @@ TEST_F(CameraRigTest, SmoothingTrailsThenCatchesUp) {
     EXPECT_LT(rig->Focus().z, 5);
     rt.RunFrames(120, kStep);
     EXPECT_NEAR(rig->Focus().z, 10, 1e-2f);
+}
+
+// A wall between the player and the camera brings the camera in front of it at once; once the wall is gone
+// the camera eases back out to its distance. Triggers and layers outside the mask do not count.
+TEST_F(CameraRigTest, WallsBringTheCameraInAndItEasesBackOut) {
+    rig->SetPitch(0);
+    rig->SetYaw(0);
+    rig->SetDistance(9);
+    rig->SetTargetOffset({0, 1, 0});
+    rig->SetCollisionMask(1 << 0);
+    rig->SetCollisionRadius(0.25f);
+    GameObject& wall = GameObject::Create("Wall");
+    wall.GetTransform().SetPosition({0, 1, -5});
+    wall.AddComponent<BoxCollider>().SetSize({10, 10, 1});
+    GameObject& ghost = GameObject::Create("Ghost");
+    ghost.GetTransform().SetPosition({0, 1, -2});
+    ghost.AddComponent<BoxCollider>().SetIsTrigger(true);
+    GameObject& other = GameObject::Create("OtherLayer");
+    other.SetLayer(3);
+    other.GetTransform().SetPosition({0, 1, -3});
+    other.AddComponent<BoxCollider>();
+
+    rt.Frame(kStep);
+    // The wall's near face is at z = -4.5: the sphere stops a radius short of it.
+    EXPECT_NEAR(camera->GetTransform().Position().z, -4.25f, 0.02f);
+    EXPECT_NEAR(rig->CurrentDistance(), 4.25f, 0.02f);
+
+    wall.SetActive(false);
+    rt.Frame(kStep);
+    EXPECT_GT(rig->CurrentDistance(), 4.25f);
+    EXPECT_LT(rig->CurrentDistance(), 9.0f);
+    rt.RunFrames(120, kStep);
+    EXPECT_NEAR(rig->CurrentDistance(), 9.0f, 0.01f);
+
+    // Right behind the player: never nearer than the minimum.
+    wall.GetTransform().SetPosition({0, 1, -0.6f});
+    wall.SetActive(true);
+    rig->SetMinDistance(1.5f);
+    rt.Frame(kStep);
+    EXPECT_NEAR(rig->CurrentDistance(), 1.5f, 1e-3f);
 }
 
 // Impulses from a source add up and die out; the listener's gain scales what its camera takes.

@@ -40,6 +40,21 @@ public:
     float FollowSmoothing() const { return smoothing_; }
     void SetFollowSmoothing(float seconds) { smoothing_ = seconds > 0.0f ? seconds : 0.0f; }
 
+    // Walls between the focus and the camera: with a layer mask, a sphere of CollisionRadius is cast from the
+    // focus toward the camera against those layers (triggers ignored) and the camera comes in front of the
+    // first hit, never nearer than MinDistance. It moves in at once and back out over ReturnTime seconds,
+    // so a wall passing behind the player does not make it jump. 0, the default, turns this off.
+    int CollisionMask() const { return collisionMask_; }
+    void SetCollisionMask(int layerMask) { collisionMask_ = layerMask; }
+    float CollisionRadius() const { return collisionRadius_; }
+    void SetCollisionRadius(float r) { collisionRadius_ = r > 0.0f ? r : 0.0f; }
+    float MinDistance() const { return minDistance_; }
+    void SetMinDistance(float d) { minDistance_ = d > 0.0f ? d : 0.0f; }
+    float ReturnTime() const { return returnTime_; }
+    void SetReturnTime(float s) { returnTime_ = s > 0.0f ? s : 0.0f; }
+    // The distance the camera stands at now (Distance, or less behind a wall).
+    float CurrentDistance() const { return current_; }
+
     // Turns the rig now, as one frame of look input would.
     void AddLook(Vector2 look);
     // Places the camera for the current angles and target, skipping the smoothing.
@@ -65,6 +80,11 @@ private:
     Vector2 sensitivity_{1, 1};
     float smoothing_ = 0;
     Vector3 focus_;
+    int collisionMask_ = 0;
+    float collisionRadius_ = 0.3f;
+    float minDistance_ = 1.0f;
+    float returnTime_ = 0.25f;
+    float current_ = 9;
     bool placed_ = false;
 };
 
