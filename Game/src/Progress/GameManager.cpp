@@ -1,5 +1,7 @@
 #include <Game/Progress/GameManager.h>
 
+#include <fmt/format.h>
+
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Transform.h>
 #include <Engine/Platform/Random.h>
@@ -131,7 +133,7 @@ void GameManager::AddStrength(double strengthMulti) {
     DataGame::Instance().AddStrength(amount);
     if (PoolManager* pool = PoolManager::Instance())
         pool->SpawnPopup("PopupStrength", player ? player->Position() : Engine::Vector3::Zero(),
-                         "+" + UtilsNumber::Format(amount));
+                         fmt::format("+{}", UtilsNumber::Format(amount)));
 }
 
 Item* GameManager::ItemCurrent() const {

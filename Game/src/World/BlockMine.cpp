@@ -1,5 +1,7 @@
 #include <Game/World/BlockMine.h>
 
+#include <fmt/format.h>
+
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Transform.h>
 #include <Engine/Math/Quaternion.h>
@@ -55,7 +57,7 @@ void BlockMine::DisplayHP(double hpCurrent, double hpMax) {
         bar->SetOverrides(overrides);
     }
     if (Engine::WorldText* text = parts_.hpTxt.Get())
-        text->SetText(UtilsNumber::Format(hpCurrent) + "/" + UtilsNumber::Format(hpMax));
+        text->SetText(fmt::format("{}/{}", UtilsNumber::Format(hpCurrent), UtilsNumber::Format(hpMax)));
 }
 
 void BlockMine::TakeDamage(double damage, const WeaponConfig*) {
