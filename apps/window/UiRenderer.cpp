@@ -19,12 +19,13 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
+uniform float uDepth;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, uDepth, 1.0);
 }
 )";
 
@@ -71,6 +72,7 @@ bool UiRenderer::Init(bool es, std::string& error) {
     program_ = LinkProgram(es, kUiVertex, kUiFragment, error);
     if (!program_) return false;
     screen_ = glGetUniformLocation(program_, "uScreen");
+    depth_ = glGetUniformLocation(program_, "uDepth");
     sampler_ = glGetUniformLocation(program_, "uTexture");
     coverage_ = glGetUniformLocation(program_, "uCoverage");
     glGenVertexArrays(1, &vao_);
@@ -127,7 +129,7 @@ void UiRenderer::AddBatch(GLuint texture, bool coverage, uint32_t firstIndex,
     if (!batches_.empty()) {
         Batch& last = batches_.back();
         const bool sameClip = last.clipped == item.clipped && (!item.clipped || last.clip == item.clip);
-        if (last.texture == texture && last.coverage == coverage && sameClip &&
+        if (!last.depthTested && last.texture == texture && last.coverage == coverage && sameClip &&
             last.firstIndex + last.indexCount == firstIndex) {
             last.indexCount += count;
             return;
@@ -159,7 +161,7 @@ void UiRenderer::Build(const Engine::UiDrawList& list, const std::vector<WorldLa
             }
             text_.Layout(label.runs, Engine::TextAnchor::MiddleCenter, label.rect, 1.0f,
                          Engine::Color::White(), glyphs_);
-            AddGlyphs(firstIndex, kUnclipped);
+            AddGlyphs(firstIndex, kUnclipped, &label);
         }
     for (const Engine::UiDrawItem& item : list.items) {
         if (item.color.a <= 0.0f) continue;  // listed, but nothing to see
@@ -192,7 +194,7 @@ void UiRenderer::Build(const Engine::UiDrawList& list, const std::vector<WorldLa
     }
 }
 
-void UiRenderer::AddGlyphs(uint32_t firstIndex, const Engine::UiDrawItem& item) {
+void UiRenderer::AddGlyphs(uint32_t firstIndex, const Engine::UiDrawItem& item, const WorldLabel* world) {
     for (std::size_t g = 0; g + 3 < glyphs_.size(); g += 4) {
         const auto base = static_cast<uint32_t>(vertices_.size() / kFloatsPerVertex);
         for (std::size_t k = 0; k < 4; ++k)
@@ -200,6 +202,10 @@ void UiRenderer::AddGlyphs(uint32_t firstIndex, const Engine::UiDrawItem& item) 
         indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
     }
     AddBatch(atlas_, true, firstIndex, item);
+    if (world && !batches_.empty() && batches_.back().firstIndex == firstIndex) {
+        batches_.back().depthTested = true;
+        batches_.back().depth = world->depth;
+    }
 }
 
 void UiRenderer::Draw(const Engine::UiDrawList& list, int width, int height,
@@ -259,6 +265,13 @@ void UiRenderer::Draw(const Engine::UiDrawList& list, int width, int height,
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        if (b.depthTested) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        glUniform1f(depth_, b.depthTested ? b.depth : 0.0f);
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glUniform1i(coverage_, b.coverage ? 1 : 0);
         glDrawElements(

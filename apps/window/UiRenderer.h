@@ -48,16 +48,18 @@ private:
         uint32_t firstIndex, indexCount;
         bool clipped;  // draw only inside clip (screen pixels, y up)
         Engine::Rect clip;
+        bool depthTested = false;  // a world label, hidden behind what the 3D pass drew nearer
+        float depth = 0;           // its clip-space depth
     };
 
     void Build(const Engine::UiDrawList& list, const std::vector<WorldLabel>* labels);
-    void AddGlyphs(uint32_t firstIndex, const Engine::UiDrawItem& item);
+    void AddGlyphs(uint32_t firstIndex, const Engine::UiDrawItem& item, const WorldLabel* world = nullptr);
     GLuint TextureFor(const Engine::UiDrawItem& item);
     void AddBatch(GLuint texture, bool coverage, uint32_t firstIndex, const Engine::UiDrawItem& item);
     void AddVertex(Engine::Vector2 p, Engine::Vector2 uv, Engine::Color c);
 
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
-    GLint screen_ = -1, sampler_ = -1, coverage_ = -1;
+    GLint screen_ = -1, sampler_ = -1, coverage_ = -1, depth_ = -1;
     std::unordered_map<const Engine::Texture2D*, GpuTexture> textures_;
     TextLayout text_;
     std::vector<float> vertices_;

@@ -13,6 +13,12 @@ void CollectWorldLabels(const Engine::RenderFrame& frame, std::vector<WorldLabel
     const Engine::Camera* camera = Engine::Camera::Main();
     if (!camera && !frame.views.empty()) camera = frame.views.front().camera;
     if (!camera) return;
+    // The view the 3D pass drew for this camera (its shaken pose), for the depth of each anchor.
+    const Engine::CameraView* drawn = nullptr;
+    for (const Engine::CameraView& v : frame.views)
+        if (v.camera == camera) drawn = &v;
+    const Engine::Matrix4x4 viewProjection =
+        drawn ? drawn->projection * drawn->view : camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
     for (const Engine::WorldText* text : frame.texts) {
         const float pixels = text->PixelHeight(*camera);
         if (pixels < kMinLabelPixels) continue;
@@ -28,6 +34,9 @@ void CollectWorldLabels(const Engine::RenderFrame& frame, std::vector<WorldLabel
         label.rect = Engine::Rect(p.x - width * 0.5f, p.y - pixels, width, pixels * 2.0f);
         label.shadow = text->Shadow();
         label.distance = p.z;
+        const Engine::Vector3 w = text->WorldPosition();
+        const Engine::Vector4 clip = viewProjection * Engine::Vector4(w.x, w.y, w.z, 1.0f);
+        label.depth = clip.w > 0.0f ? std::clamp(clip.z / clip.w, -1.0f, 1.0f) : 1.0f;
         out.push_back(std::move(label));
     }
     std::stable_sort(out.begin(), out.end(),

@@ -15,6 +15,9 @@ struct WorldLabel {
     Engine::Rect rect;  // screen pixels; the text is centred in it
     bool shadow = false;
     float distance = 0;
+    // The anchor's depth in the camera's clip space (-1 near, 1 far): the UI pass tests the label against
+    // the 3D picture at this depth, so ground and walls in front hide it.
+    float depth = 0;
 };
 
 // Labels under this many pixels are not drawn (unreadable, and they crowd the distance).

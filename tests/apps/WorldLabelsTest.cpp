@@ -47,6 +47,10 @@ TEST(WorldLabelsTest, ProjectedSizedAndOrderedFarthestFirst) {
     EXPECT_NEAR(labels[2].rect.Center().x, 400, 0.5f);
     EXPECT_NEAR(labels[2].rect.Center().y, 300, 0.5f);
     EXPECT_NEAR(labels[0].rect.Center().x, 400 + 2.0f / 10.0f * 300.0f, 0.5f);
+    // Depth for the test against the 3D picture: farther is deeper, both inside the clip range.
+    EXPECT_GT(labels[0].depth, labels[2].depth);
+    EXPECT_GT(labels[2].depth, -1.0f);
+    EXPECT_LT(labels[0].depth, 1.0f);
 }
 
 TEST(WorldLabelsTest, NothingWithoutACamera) {

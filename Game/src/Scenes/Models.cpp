@@ -421,9 +421,10 @@ BlockMarkers BuildMineBlock(Transform& parent, Color levelColor) {
     AddPart(bar.GetTransform(), "BarBack", PrimitiveType::Cube, {0.1f, 0.1f, 0.1f, 1}, {0, 0, 0},
             {2.0f, 0.22f, 0.05f});
     GameObject& fillPivot = GameObject::Create("BarFill", &bar.GetTransform());
-    fillPivot.GetTransform().SetLocalPosition({-0.95f, 0, -0.04f});
+    // Thicker than the back plate, so the fill shows from either side of the bar.
+    fillPivot.GetTransform().SetLocalPosition({-0.95f, 0, 0});
     GameObject& fill = AddPart(fillPivot.GetTransform(), "Fill", PrimitiveType::Cube, {0.3f, 0.9f, 0.3f, 1},
-                               {0.95f, 0, 0}, {1.9f, 0.16f, 0.05f});
+                               {0.95f, 0, 0}, {1.9f, 0.16f, 0.09f});
     m.barFill = &fillPivot.GetTransform();
     m.barRenderer = fill.GetComponent<Engine::MeshRenderer>();
     m.hitPoints = &AddLabel(parent, "TextHp", {0, 2.1f, 0}, 0.45f, Color::White());
