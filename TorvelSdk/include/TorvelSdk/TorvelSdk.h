@@ -2,11 +2,14 @@
 // The kit's static facade: start-up and the event reports ("log_ads", "log_revenue", "log_play",
 // "log_evt") sent through the logging client, with analytics mirrors of three ad reports.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <TorvelSdk/LogValue.h>
+#include <TorvelSdk/SocketReplies.h>
 
 namespace TorvelSdk {
 
@@ -54,6 +57,22 @@ public:
 
     // The logging server's data text; GetData<T> (in <TorvelSdk/ServerData.h>) reads it as a record.
     static std::string DataText();
+
+    // User info and ranks over the socket session channel. Without the kit initialised, or with no
+    // connected socket client, the callback gets nothing at once; otherwise it gets the next reply of
+    // its kind, once (nothing if the connection drops first).
+    template <class T>
+    using Reply = std::function<void(const std::optional<T>&)>;
+    // Pairs key, value... sent as a text map; nothing without the kit initialised or a socket client.
+    static void UpdateUserInfo(const KeyValues& keyValues);
+    static void GetMyUserInfo(std::vector<std::string> keys, Reply<SCUserInfo> callback);
+    static void GetUserInfo(std::string userId, std::vector<std::string> keys, Reply<SCUserInfo> callback);
+    // Rows 0 to numRow of the board, with the property `key` (none when empty).
+    static void GetTopRank(int32_t boardId, int32_t numRow, std::string key, Reply<SCLeaderBoard> callback);
+    static void GetNearbyMyRank(int32_t boardId, int32_t numAbove, int32_t numBelow, std::string key,
+                                Reply<SCMyRank> callback);
+    static void GetMyRank(int32_t boardId, std::string key, Reply<SCMyRank> callback);
+
     template <class T>
     static T GetData(T defaultValue);
 

@@ -1,0 +1,50 @@
+#pragma once
+// One WebSocket connection at a time, run on the calling thread: Poll() runs whatever the network has
+// made ready (connects, messages, closes) and never blocks. Plain ws:// is only allowed to loopback
+// hosts; wss:// checks the server's certificate and host name against the system's trust store.
+//
+// This header is plain C++ with no library types, so the one source that includes the WebSocket
+// library (which does not build as C++20) stays apart.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace TorvelSdk::Detail {
+
+class WebSocketTransport {
+public:
+    struct Handlers {
+        std::function<void()> onOpen;
+        std::function<void(std::string text)> onMessage;
+        // The connection is gone, or never came up; `reason` says why.
+        std::function<void(std::string reason)> onClosed;
+    };
+
+    // Messages longer than maxMessageBytes close the connection (status 1009).
+    WebSocketTransport(Handlers handlers, std::size_t maxMessageBytes);
+    ~WebSocketTransport();
+    WebSocketTransport(const WebSocketTransport&) = delete;
+    WebSocketTransport& operator=(const WebSocketTransport&) = delete;
+
+    // Starts connecting (any earlier connection is dropped first, silently). A refused address answers
+    // false with `error` set and calls no handler.
+    bool Connect(const std::string& url, std::string& error);
+    // Queues a text frame; dropped when the connection is not open.
+    void Send(std::string_view text);
+    // Starts the closing handshake; onClosed follows. Nothing when not connected.
+    void Close();
+    // Runs the ready work of the connection on this thread.
+    void Poll();
+    bool IsOpen() const;
+
+    // Whether `url` may be used: ws:// only to 127.0.0.0/8, ::1 or localhost; wss:// anywhere.
+    static bool IsAllowedUrl(std::string_view url, std::string& error);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace TorvelSdk::Detail
