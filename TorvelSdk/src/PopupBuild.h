@@ -8,6 +8,7 @@
 #include <Engine/Ui/Canvas.h>
 #include <Engine/Ui/Graphic.h>
 #include <Engine/Ui/RectTransform.h>
+#include <Engine/Ui/Selectable.h>
 #include <Engine/Ui/Text.h>
 
 namespace TorvelSdk::Detail {
@@ -46,6 +47,16 @@ inline Engine::Text& MakeLabel(const std::string& name, Engine::Transform* paren
     label.SetText(std::move(text));
     label.SetAlignment(Engine::TextAnchor::MiddleCenter);
     return label;
+}
+
+// A green button with a centred label.
+inline Engine::Button& MakeButton(const std::string& name, Engine::Transform* parent, Engine::Vector2 size,
+                                  std::string text) {
+    Engine::RectTransform& rect = MakeRect(name, parent, size);
+    AddImage(rect, Engine::Color(0.2f, 0.6f, 0.3f, 1));
+    Engine::Button& button = rect.GetGameObject().AddComponent<Engine::Button>();
+    MakeLabel("Text", &rect.GetTransform(), size, std::move(text));
+    return button;
 }
 
 }  // namespace TorvelSdk::Detail

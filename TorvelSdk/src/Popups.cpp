@@ -59,14 +59,7 @@ PopupViews BuildViews(Engine::Transform& parent, const std::string& panelName, E
             Engine::Ref<Engine::Transform>(panel.GetTransform())};
 }
 
-Engine::Button& MakeButton(const std::string& name, Engine::Transform* parent, Engine::Vector2 size,
-                           std::string text) {
-    Engine::RectTransform& rect = Detail::MakeRect(name, parent, size);
-    Detail::AddImage(rect, Engine::Color(0.2f, 0.6f, 0.3f, 1));
-    Engine::Button& button = rect.GetGameObject().AddComponent<Engine::Button>();
-    Detail::MakeLabel("Text", &rect.GetTransform(), size, std::move(text));
-    return button;
-}
+using Detail::MakeButton;
 
 }  // namespace
 

@@ -21,6 +21,8 @@
 #include <Engine/Ui/Screen.h>
 #include <Engine/Ui/UiSystem.h>
 
+#include <TorvelSdk/TestScene.h>
+
 #include "AppNotices.h"
 #include "BuildList.h"
 #include "Cli.h"
@@ -42,6 +44,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::string screenshot;
+    bool kitTestScene = false;
 };
 
 void AddOptions(CLI::App& app, Options& opt, int sceneCount) {
@@ -59,6 +62,9 @@ void AddOptions(CLI::App& app, Options& opt, int sceneCount) {
                        "Write the last frame as PNG and quit (after --frames, default 1, on a "
                        "fixed 1/60 s clock)"),
         "FILE.png");
+    app.add_flag("--kit-test-scene", opt.kitTestScene,
+                 "Open the publisher kit's test scene (ad and rating buttons) instead of the game")
+        ->excludes("--scene");
 }
 
 // Owns the SDL window and its GL context.
@@ -162,6 +168,11 @@ int main(int argc, char** argv) {
     AddOptions(app, opt, static_cast<int>(buildList.size()));
     if (auto status = Delve::Cli::Parse(app, argc, argv)) return *status;
     if (!opt.screenshot.empty() && opt.frames < 1) opt.frames = 1;
+    if (opt.kitTestScene) {
+        // The kit's scene is not among the game's: it runs as the only scene.
+        buildList = {{TorvelSdk::TestScene::kSceneName, TorvelSdk::TestScene::Build}};
+        opt.run.scene = 0;
+    }
 
     Window window;
     if (!window.Open(opt)) return 1;
