@@ -36,4 +36,8 @@ float ExtensionsVector2::RandomWithin(Engine::Vector2 v) {
     return Engine::Random::Range(v.x, v.y);
 }
 
+int ExtensionsVector2Int::RandomWithin(Engine::Vector2Int v) {
+    return Engine::Random::Range(v.x, v.y);
+}
+
 }  // namespace Ketterbol::Core

@@ -1,5 +1,8 @@
 #include <Ketterbol/Core/ExtensionsTransform.h>
 
+#include <Engine/Core/Log.h>
+#include <Engine/Physics/Physics.h>
+
 #include <optional>
 
 namespace Ketterbol::Core::ExtensionsTransform {
@@ -273,6 +276,15 @@ void RecursiveAction(Transform& t, const std::function<void(Transform&)>& action
 
 void SetLayersRecursively(Transform& t, int layerIndex) {
     RecursiveAction(t, [layerIndex](Transform& x) { x.GetGameObject().SetLayer(layerIndex); });
+}
+
+void SetLayersRecursively(Transform& t, std::string_view layerName) {
+    const int layer = Engine::LayerMask::NameToLayer(layerName);
+    if (layer < 0) {
+        Engine::Log::Error("SetLayersRecursively: no layer is named '{}'", layerName);
+        return;
+    }
+    SetLayersRecursively(t, layer);
 }
 
 }  // namespace Ketterbol::Core::ExtensionsTransform

@@ -4,6 +4,7 @@
 
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Template.h>
+#include <Engine/Math/Bounds.h>
 
 namespace Ketterbol::Core::ExtensionsGameObject {
 
@@ -33,5 +34,8 @@ void DestroyChildrenImmediate(GameObject& go);
 void SetActiveChildren(GameObject& go, bool isActive);
 // The object and its descendants that are active in the hierarchy; inactive ones keep their layer.
 void SetLayerRecursively(GameObject& go, int layerNumber);
+// The world box around the renderers of the object and its active descendants; a zero box at the origin
+// when there is none.
+Engine::Bounds GetRendererBounds(const GameObject& go);
 
 }  // namespace Ketterbol::Core::ExtensionsGameObject

@@ -4,6 +4,7 @@
 #include <Engine/Math/Color.h>
 #include <Engine/Math/Vector2.h>
 #include <Engine/Math/Vector3.h>
+#include <Engine/Math/VectorInt.h>
 
 namespace Ketterbol::Core {
 
@@ -32,9 +33,24 @@ float ToAngle(Engine::Vector2 v);
 float RandomWithin(Engine::Vector2 v);
 }  // namespace ExtensionsVector2
 
+namespace ExtensionsVector2Int {
+// A random integer from v.x up to v.y, v.y itself excluded.
+int RandomWithin(Engine::Vector2Int v);
+}  // namespace ExtensionsVector2Int
+
 namespace ExtensionsVector3 {
 constexpr Engine::Vector3 MultipliedBy(Engine::Vector3 a, Engine::Vector3 b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+// Halves to the even neighbour: (2.5, 3.5, -2.5) gives (2, 4, -2).
+inline Engine::Vector3Int RoundToInt(Engine::Vector3 v) {
+    return Engine::RoundToInt(v);
+}
+inline Engine::Vector3Int FloorToInt(Engine::Vector3 v) {
+    return Engine::FloorToInt(v);
+}
+inline Engine::Vector3Int CeilToInt(Engine::Vector3 v) {
+    return Engine::CeilToInt(v);
 }
 }  // namespace ExtensionsVector3
 

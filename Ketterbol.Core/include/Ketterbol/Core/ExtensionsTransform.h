@@ -2,11 +2,16 @@
 // Shorthand operations on transforms: per-axis position, scale and rotation, children and layers.
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Transform.h>
+
+namespace Engine {
+class Camera;
+}
 
 namespace Ketterbol::Core::ExtensionsTransform {
 
@@ -117,5 +122,9 @@ void RecursiveAction(Transform& t, const std::function<void(T*)>& action) {
 
 // The object and every descendant, active or not.
 void SetLayersRecursively(Transform& t, int layerIndex);
+// The same with the layer's name; an unknown name changes nothing and is logged as an error.
+void SetLayersRecursively(Transform& t, std::string_view layerName);
+// The screen point (x, y in pixels, z the depth) at which the camera sees the transform's origin.
+Engine::Vector3 GetUIPosition(const Transform& t, const Engine::Camera& camera);
 
 }  // namespace Ketterbol::Core::ExtensionsTransform

@@ -13,3 +13,4 @@
 #include <Engine/Math/Vector2.h>
 #include <Engine/Math/Vector3.h>
 #include <Engine/Math/Vector4.h>
+#include <Engine/Math/VectorInt.h>
