@@ -4,6 +4,8 @@
 
 #include <Engine/Render/Material.h>
 
+#include "Bracket.h"
+
 namespace Engine {
 
 namespace {
@@ -16,21 +18,16 @@ Vector4 FromQuaternion(Quaternion q) {
 
 Vector4 AnimationTrack::Sample(float time) const {
     if (keys.empty()) return {};
-    if (!(time > keys.front().time)) return keys.front().value;
-    if (time >= keys.back().time) return keys.back().value;
-    // Few keys per track: a linear walk beats a search.
-    std::size_t i = 1;
-    while (keys[i].time < time) ++i;
-    const Keyframe& a = keys[i - 1];
-    const Keyframe& b = keys[i];
-    const float span = b.time - a.time;
-    const float u = span > 0.0f ? (time - a.time) / span : 1.0f;
+    const AnimationDetail::Bracket b =
+        AnimationDetail::Find(keys.size(), time, [this](std::size_t i) { return keys[i].time; });
+    const Vector4 lo = keys[b.lower].value, hi = keys[b.upper].value;
+    if (b.lower == b.upper) return lo;
     if (property == TrackProperty::LocalRotation) {
-        const Quaternion q = Quaternion::SlerpUnclamped({a.value.x, a.value.y, a.value.z, a.value.w},
-                                                        {b.value.x, b.value.y, b.value.z, b.value.w}, u);
+        const Quaternion q =
+            Quaternion::SlerpUnclamped({lo.x, lo.y, lo.z, lo.w}, {hi.x, hi.y, hi.z, hi.w}, b.fraction);
         return FromQuaternion(q);
     }
-    return Vector4::LerpUnclamped(a.value, b.value, u);
+    return Vector4::LerpUnclamped(lo, hi, b.fraction);
 }
 
 float AnimationClip::Length() const {

@@ -10,6 +10,8 @@
 #include <Engine/Math/Mathf.h>
 #include <Engine/Render/Renderer.h>
 
+#include "Bracket.h"
+
 namespace Engine {
 
 namespace {
@@ -490,25 +492,14 @@ void Animator::SampleState(int layer, int state, float normalizedTime, float wei
     if (weight <= 0.0f) return;
     const AnimatorState& s =
         controller_->Layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)];
+    if (s.motions.empty()) return;
     const auto& motionBindings =
         trackBindings_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(state)];
     // Motion weights: one clip, or the two around the blend value.
-    std::size_t a = 0, b = 0;
-    float u = 0.0f;
-    if (s.motions.size() > 1) {
-        const float v = BlendValue(s);
-        if (v <= s.motions.front().threshold) {
-            a = b = 0;
-        } else if (v >= s.motions.back().threshold) {
-            a = b = s.motions.size() - 1;
-        } else {
-            b = 1;
-            while (s.motions[b].threshold < v) ++b;
-            a = b - 1;
-            const float span = s.motions[b].threshold - s.motions[a].threshold;
-            u = span > 0.0f ? (v - s.motions[a].threshold) / span : 1.0f;
-        }
-    }
+    const AnimationDetail::Bracket bracket = AnimationDetail::Find(
+        s.motions.size(), BlendValue(s), [&s](std::size_t i) { return s.motions[i].threshold; });
+    const std::size_t a = bracket.lower, b = bracket.upper;
+    const float u = bracket.fraction;
     const auto accumulate = [&](std::size_t m, float w) {
         if (w <= 0.0f || m >= s.motions.size() || !s.motions[m].clip) return;
         const AnimationClip& clip = *s.motions[m].clip;

@@ -4,6 +4,8 @@
 
 #include <Engine/Animation/Animator.h>
 
+#include "Bracket.h"
+
 namespace Engine {
 
 AnimatorTransition& AnimatorTransition::When(std::string_view parameter, ConditionMode mode,
@@ -14,19 +16,11 @@ AnimatorTransition& AnimatorTransition::When(std::string_view parameter, Conditi
 
 float AnimatorState::Length(float blendValue) const {
     if (motions.empty()) return 0.0f;
-    if (motions.size() == 1 || blendValue <= motions.front().threshold)
-        return motions.front().clip ? motions.front().clip->Length() : 0.0f;
-    if (blendValue >= motions.back().threshold)
-        return motions.back().clip ? motions.back().clip->Length() : 0.0f;
-    std::size_t i = 1;
-    while (motions[i].threshold < blendValue) ++i;
-    const AnimatorMotion& a = motions[i - 1];
-    const AnimatorMotion& b = motions[i];
-    const float span = b.threshold - a.threshold;
-    const float u = span > 0.0f ? (blendValue - a.threshold) / span : 1.0f;
-    const float la = a.clip ? a.clip->Length() : 0.0f;
-    const float lb = b.clip ? b.clip->Length() : 0.0f;
-    return la + (lb - la) * u;
+    const AnimationDetail::Bracket b =
+        AnimationDetail::Find(motions.size(), motions.size() > 1 ? blendValue : 0.0f,
+                              [this](std::size_t i) { return motions[i].threshold; });
+    const auto length = [this](std::size_t i) { return motions[i].clip ? motions[i].clip->Length() : 0.0f; };
+    return length(b.lower) + (length(b.upper) - length(b.lower)) * b.fraction;
 }
 
 int AnimatorLayer::AddState(std::string stateName, std::shared_ptr<const AnimationClip> clip, float speed) {
