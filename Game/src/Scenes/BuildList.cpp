@@ -2,6 +2,7 @@
 
 #include <Game/Glue/KitScenes.h>
 #include <Game/Progress/GameConstants.h>
+#include <Game/Progress/GameInit.h>
 
 #include "SceneBuilders.h"
 
@@ -13,6 +14,8 @@ std::vector<Engine::SceneEntry> GameBuildList() {
         return [build](Engine::Scene& scene) {
             RegisterGameTemplates();
             build(scene);
+            // The persistent start-up object, once per run, whichever scene comes first.
+            GameInit::StartupInit();
         };
     };
     return {

@@ -1,0 +1,311 @@
+// The real game scene, built by the game's build list from the shipped content: the road of one dig walked
+// with the move action, from the surface through level 0 to the loot of level 1, surfacing and the sale,
+// and the records read back by a second run over the same data folder.
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <Engine/Core/GameObject.h>
+#include <Engine/Core/Runtime.h>
+#include <Engine/Input/Devices.h>
+#include <Engine/Input/InputSystem.h>
+#include <Engine/Platform/PlayerPrefs.h>
+#include <Engine/Platform/Random.h>
+#include <Engine/Scenes/SceneManager.h>
+#include <Ketterbol/Core/EventBus.h>
+#include <Ketterbol/Kcc/KccMotor.h>
+#include <TorvelSdk/AdNetworkFake.h>
+#include <TorvelSdk/AppUtils.h>
+#include <TorvelSdk/FakeServices.h>
+#include <TorvelSdk/Kit.h>
+#include <TorvelSdk/RemoteConfig.h>
+#include <TorvelSdk/TorvelAdsSdk.h>
+#include <TorvelSdk/TorvelLog.h>
+
+#include <Game/Characters/Character.h>
+#include <Game/Characters/CharacterDig.h>
+#include <Game/Characters/Player.h>
+#include <Game/Config/FactoryItem.h>
+#include <Game/Data/DataCurrency.h>
+#include <Game/Data/DataGame.h>
+#include <Game/Data/DataItem.h>
+#include <Game/Data/DataTutorial.h>
+#include <Game/Progress/GameInit.h>
+#include <Game/Progress/GameManager.h>
+#include <Game/Scenes/BuildList.h>
+#include <Game/Screens/GuiGameplay.h>
+#include <Game/World/BlockMine.h>
+#include <Game/World/Item.h>
+#include <Game/World/LevelMine.h>
+#include <Game/World/PoolManager.h>
+
+namespace {
+
+using Engine::Vector3;
+constexpr double kDt = 1.0 / 60.0;
+
+// One run of the game over a data folder that outlives it.
+class GameRun {
+public:
+    explicit GameRun(const std::filesystem::path& dataDir) {
+        ::setenv("KT_DATA_DIR", dataDir.c_str(), 1);
+        Engine::PlayerPrefs::ResetForTests();
+        TorvelSdk::ResetKitForTests();
+        runtime_ = std::make_unique<Engine::Runtime>();
+        Engine::InputSystem::Instance().Attach(*runtime_);
+        Engine::Gamepad::Current().SetLeftStick({0, 0});
+    }
+    ~GameRun() {
+        runtime_->PostQuit();
+        runtime_->Frame(kDt);
+        runtime_.reset();
+        TorvelSdk::ResetKitForTests();
+        Engine::PlayerPrefs::ResetForTests();
+        ::unsetenv("KT_DATA_DIR");
+    }
+
+    // The kit started with a fake ad network that fills every request at once.
+    void StartKit() {
+        TorvelSdk::KitState& kit = TorvelSdk::Kit();
+        kit.config = TorvelSdk::TorvelConfig{};
+        kit.config->appToken = "A";
+        kit.config->logBaseUrl = "http://127.0.0.1:1/log";
+        kit.config->maxInterstitial = "inter-1";
+        kit.config->maxRewarded = "rewarded-1";
+        kit.configLoaded = true;
+        kit.platform.analytics = analytics;
+        kit.firebaseInitialized->store(true);
+        kit.timeFirstOpen = TorvelSdk::AppUtils::CurrentTimeSeconds() - 100000;
+        TorvelSdk::TorvelLog::SetAutoStartForNextClient(false);
+        TorvelSdk::TorvelLog::Init();
+        kit.isInitialized = true;
+        TorvelSdk::AdsConfig timings;
+        timings.timeStartToShowInter = 0;
+        timings.timeBetweenShowInter = 0;
+        timings.adsBreakEnable = false;
+        TorvelSdk::RemoteConfig::CONFIG().adsConfig = timings;
+        // Notices in the next frame, so the placement the facade keeps can be read in the frame of the
+        // request.
+        network->delivery = TorvelSdk::FakeAdNetwork::Delivery::NextFrame;
+        kit.platform.adNetwork = network;
+        TorvelSdk::TorvelAdsSdk::InitAds();
+        runtime_->RunFrames(4, 0.25);
+    }
+
+    void LoadGame() {
+        Engine::SceneManager::Current().SetBuildList(Game::GameBuildList());
+        Engine::SceneManager::Current().LoadSceneNow(2);
+        Step(2);
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) runtime_->Frame(kDt);
+    }
+    // Frames until `done` holds, at most `limit`; false when it never did.
+    template <class F>
+    bool StepUntil(F done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+
+    Game::Character& Player() const { return *Game::Player::Instance()->Character(); }
+    Game::GameManager& Manager() const { return *Game::GameManager::Instance(); }
+    Engine::Button& HudButton(bool collect) const {
+        auto* hud = Engine::FindFirstObjectByType<Game::GuiGameplay>();
+        return *(collect ? hud->Parts().btnCollect : hud->Parts().btnSurface);
+    }
+
+    std::shared_ptr<TorvelSdk::FakeAnalyticsService> analytics =
+        std::make_shared<TorvelSdk::FakeAnalyticsService>();
+    std::shared_ptr<TorvelSdk::FakeAdNetwork> network = std::make_shared<TorvelSdk::FakeAdNetwork>();
+
+private:
+    std::unique_ptr<Engine::Runtime> runtime_;
+};
+
+class GameSceneTest : public ::testing::Test {
+protected:
+    GameSceneTest()
+        : dataDir_(
+              std::filesystem::temp_directory_path() /
+              ("game-scene-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dataDir_);
+    }
+    ~GameSceneTest() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    std::filesystem::path dataDir_;
+};
+
+TEST_F(GameSceneTest, TheRoadOfOneDigFromTheSurfaceToTheSaleIsSavedAndReadBack) {
+    std::string collected;
+    double coinsPaid = 0;
+    double strength = 0;
+    {
+        GameRun run(dataDir_);
+        run.StartKit();
+        Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+        run.LoadGame();
+        Game::Character& player = run.Player();
+        Game::GameManager& manager = run.Manager();
+        ASSERT_EQ(manager.LevelMines().size(), 8u);
+        Game::LevelMine& level0 = *manager.LevelMines()[0];
+        Game::LevelMine& level1 = *manager.LevelMines()[1];
+        ASSERT_EQ(level0.Blocks().size(), 3u);
+        EXPECT_NEAR(player.Position().z, 12.0f, 1e-3f);
+        // The skin arrives and brings the saved pickaxe before the first swing.
+        ASSERT_TRUE(run.StepUntil([&] { return player.Dig()->WeaponCurrent() != nullptr; }, 10));
+
+        // Hits are read off the strength record: each hit adds strength before the block counts it.
+        struct Hit {
+            double time;
+            int block;
+        };
+        std::vector<Hit> hits;
+        Game::DataGame::Strength().EventValueChanged.Add(&hits, [&](double, double) {
+            auto* target = dynamic_cast<Game::BlockMine*>(player.AutoDig()->Target());
+            hits.push_back({Engine::Time::Elapsed(), target ? target->Index() : -1});
+        });
+
+        // Walk toward the shaft with the stick (the camera looks down -z), let go over the block's centre.
+        Engine::Gamepad::Current().SetLeftStick({0, 1});
+        double contact = -1;
+        ASSERT_TRUE(run.StepUntil(
+            [&] {
+                if (contact < 0 && player.AutoDig()->Target()) contact = Engine::Time::Elapsed();
+                return player.Position().z < 0.3f;
+            },
+            600));
+        Engine::Gamepad::Current().SetLeftStick({0, 0});
+        ASSERT_GE(contact, 0) << "the walk never touched block 0";
+
+        double levelOpened = -1;
+        ASSERT_TRUE(run.StepUntil(
+            [&] {
+                if (levelOpened < 0 && manager.IndexMineCurrent() == 1) levelOpened = Engine::Time::Elapsed();
+                return levelOpened >= 0;
+            },
+            60 * 30));
+        EXPECT_EQ(TorvelSdk::TorvelAdsSdk::placementTemp(), std::optional<std::string>("mine_level_enter"));
+        // The effect of the level's third block is out of the pool.
+        EXPECT_GE(Game::PoolManager::Instance()->GetActiveCount("VfxMineBlock"), 1);
+
+        ASSERT_FALSE(hits.empty());
+        EXPECT_NEAR(hits[0].time - contact, 0.433 + 0.06 + 0.06, 2 * kDt);
+        for (std::size_t i = 1; i < hits.size(); ++i) {
+            if (hits[i].block != hits[i - 1].block) continue;
+            EXPECT_NEAR(hits[i].time - hits[i - 1].time, 0.433, 2 * kDt) << i;
+        }
+        int perBlock[3] = {0, 0, 0};
+        for (const Hit& h : hits) {
+            ASSERT_GE(h.block, 0);
+            ++perBlock[h.block];
+        }
+        EXPECT_EQ(perBlock[0], 10);
+        EXPECT_EQ(perBlock[1], 8);
+        EXPECT_EQ(perBlock[2], 7);
+        EXPECT_DOUBLE_EQ(Game::DataGame::Strength().Value(), 26.0);
+        Game::DataGame::Strength().EventValueChanged.Remove(&hits);
+
+        // One interstitial for the new level; the level above hides two seconds later.
+        run.Step(3);
+        int interstitials = 0;
+        for (const auto& show : run.network->shows)
+            interstitials += show.format == TorvelSdk::AdFormat::Interstitial;
+        EXPECT_EQ(interstitials, 1);
+        EXPECT_TRUE(level0.GetGameObject().ActiveSelf());
+        run.StepUntil([&] { return Engine::Time::Elapsed() - levelOpened >= 1.9; }, 200);
+        EXPECT_TRUE(level0.GetGameObject().ActiveSelf());
+        run.StepUntil([&] { return Engine::Time::Elapsed() - levelOpened >= 2.1; }, 200);
+        EXPECT_FALSE(level0.GetGameObject().ActiveSelf());
+        EXPECT_TRUE(level1.GetGameObject().ActiveSelf());
+
+        // Loot: the player steps onto an item of level 1 and collects it.
+        ASSERT_FALSE(level1.Items().empty());
+        Engine::GameObject* item = level1.Items().front().Get();
+        ASSERT_NE(item, nullptr);
+        collected = item->GetComponent<Game::Item>()->Config()->itemName;
+        player.Motor()->SetPosition(item->GetTransform().Position() + Vector3(0, 0.05f, 0), true);
+        ASSERT_TRUE(run.StepUntil([&] { return manager.ItemCurrent() != nullptr; }, 30));
+        EXPECT_TRUE(run.HudButton(true).GetGameObject().ActiveSelf());
+        run.HudButton(true).Press();
+        ASSERT_EQ(Game::DataGame::Bags().size(), 1u);
+        EXPECT_EQ(Game::DataGame::Bags()[0], collected);
+        EXPECT_TRUE(Game::DataItem::GetItem(collected).isUnlocked());
+        EXPECT_EQ(manager.ItemCurrent(), nullptr);
+
+        // Surfacing: back at the start with every block whole and level 0 current.
+        run.Step(30);
+        ASSERT_TRUE(run.HudButton(false).GetGameObject().ActiveSelf());
+        run.HudButton(false).Press();
+        run.Step();
+        EXPECT_NEAR((player.Position() - Vector3(0, 0, 12)).Magnitude(), 0.0f, 0.05f);
+        EXPECT_EQ(manager.IndexMineCurrent(), 0);
+        for (const auto& block : level0.Blocks()) {
+            EXPECT_FALSE(block->IsDie());
+            EXPECT_DOUBLE_EQ(block->HpCurrent(), block->hpMax());
+        }
+        EXPECT_TRUE(level0.GetGameObject().ActiveSelf());
+
+        // The sale: walk into the sell stand.
+        std::vector<double> spreads;
+        Ketterbol::Core::EventBus<Game::EventCurrencySpreadStart>::Subscribe(
+            &spreads, [&](const Game::EventCurrencySpreadStart& e) { spreads.push_back(e.amount); });
+        coinsPaid = Game::FactoryItem::GetCoin(collected) * Game::DataGame::CoinMulti().Value();
+        player.Motor()->SetPosition({-8, 0.05f, 6}, true);
+        ASSERT_TRUE(run.StepUntil([&] { return Game::DataGame::Bags().empty(); }, 30));
+        EXPECT_DOUBLE_EQ(Game::DataCurrency::Coin().Value(), coinsPaid);
+        EXPECT_EQ(spreads, std::vector<double>{coinsPaid});
+        Ketterbol::Core::EventBus<Game::EventCurrencySpreadStart>::Unsubscribe(&spreads);
+        // Level 1's first block was dug meanwhile.
+        strength = Game::DataGame::Strength().Value();
+        EXPECT_GT(strength, 26.0);
+    }
+    // A second run over the same folder reads what the first one saved when it quit.
+    GameRun second(dataDir_);
+    EXPECT_DOUBLE_EQ(Game::DataCurrency::Coin().Value(), coinsPaid);
+    EXPECT_DOUBLE_EQ(Game::DataGame::Strength().Value(), strength);
+    EXPECT_TRUE(Game::DataGame::Bags().empty());
+    EXPECT_TRUE(Game::DataItem::GetItem(collected).isUnlocked());
+    EXPECT_TRUE(Game::DataTutorial::IsTutMainCompleted().Value());
+}
+
+}  // namespace
+
+namespace {
+
+// Five seconds of the real game scene with the player walking into the shaft: the state hash of a fixed seed
+// and input is the one committed here. A change to the scene, its content or the simulation moves it; update
+// the value only for a change that means to.
+TEST_F(GameSceneTest, TheGameSceneRunsToTheCommittedStateHash) {
+    constexpr uint64_t kCommitted = 0x04027376b0fb7d13ull;
+    auto run = [&] {
+        GameRun game(dataDir_);
+        Engine::Random::InitState(1);
+        game.LoadGame();
+        game.Step(30);
+        Engine::Gamepad::Current().SetLeftStick({0, 1});
+        game.Step(156);
+        Engine::Gamepad::Current().SetLeftStick({0, 0});
+        game.Step(114);
+        return Engine::Runtime::Current().StateHash();
+    };
+    const uint64_t first = run();
+    std::filesystem::remove_all(dataDir_);
+    std::filesystem::create_directories(dataDir_);
+    EXPECT_EQ(run(), first);
+    EXPECT_EQ(first, kCommitted) << std::hex << "state hash 0x" << first;
+}
+
+}  // namespace
