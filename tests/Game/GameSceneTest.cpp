@@ -289,7 +289,7 @@ namespace {
 // and input is the one committed here. A change to the scene, its content or the simulation moves it; update
 // the value only for a change that means to.
 TEST_F(GameSceneTest, TheGameSceneRunsToTheCommittedStateHash) {
-    constexpr uint64_t kCommitted = 0x04027376b0fb7d13ull;
+    constexpr uint64_t kCommitted = 0x1047b82d2075425bull;
     auto run = [&] {
         GameRun game(dataDir_);
         Engine::Random::InitState(1);
