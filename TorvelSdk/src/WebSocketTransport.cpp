@@ -144,7 +144,10 @@ struct EndpointOf final : Endpoint {
     }
 
     void Close() override {
-        if (!open) return;
+        if (!open) {
+            if (connecting) Drop();  // not up yet: nothing to say goodbye to
+            return;
+        }
         std::error_code ec;
         client.close(hdl, websocketpp::close::status::normal, "", ec);
     }

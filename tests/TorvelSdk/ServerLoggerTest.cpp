@@ -15,6 +15,7 @@
 #include <TorvelSdk/Kit.h>
 #include <TorvelSdk/ServerLogger.h>
 #include <TorvelSdk/TorvelSdk.h>
+#include <TorvelSdk/WebSocketTransport.h>
 
 #include "CleanKit.h"
 #include "SocketServer.h"
@@ -132,7 +133,7 @@ TEST_F(SocketChannel, EventsLoggedWithoutASessionGoOutInOrderOnceItIsAcknowledge
     EXPECT_EQ(logger->Cache().size(), 2u);
     Next("init_session");
     Next("game_session");
-    log("e3", 3);  // connected, but no session yet: behind the others
+    log("e3", 3);  // around the acknowledgement: behind the others either way
     expectLogs({"e1", "e2", "e3"});
     EXPECT_TRUE(logger->Cache().empty());
     log("e4", 4);  // with a session: at once
@@ -385,6 +386,23 @@ TEST_F(SocketChannel, FacadeCallsAnswerNothingWithoutAClientAndOneReplyEachWithO
     server.Command({{"drop", true}}, pump);
     ASSERT_TRUE(Until([&] { return answers.size() == 2; }));
     EXPECT_EQ(answers.back(), "nothing");
+}
+
+TEST(WebSocketTransport, PlainAddressesOnlyOnLoopback) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"ws://127.0.0.1:8080", true}, {"ws://127.9.9.9", true},          {"ws://localhost:1", true},
+        {"ws://[::1]:9", true},        {"wss://logs.example:443", true},  {"ws://10.0.0.1:80", false},
+        {"ws://example.org", false},   {"ws://127.0.0.1.example", false}, {"http://127.0.0.1", false},
+        {"not a url", false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(TorvelSdk::Detail::WebSocketTransport::IsAllowedUrl(c.url, error), c.allowed) << c.url;
+        EXPECT_EQ(error.empty(), c.allowed) << c.url;
+    }
 }
 
 TEST(JsonEncoder, ListsOfValuesRoundTrip) {

@@ -33,7 +33,7 @@ public:
     bool Connect(const std::string& url, std::string& error);
     // Queues a text frame; dropped when the connection is not open.
     void Send(std::string_view text);
-    // Starts the closing handshake; onClosed follows. Nothing when not connected.
+    // Starts the closing handshake; onClosed follows. A connection still being made is dropped silently.
     void Close();
     // Runs the ready work of the connection on this thread.
     void Poll();
