@@ -59,6 +59,10 @@ bool Press(const InputEntry& entry, std::string& error) {
 
     // The click lands on whatever is on top there; a covered button is a mistake in the script.
     auto& events = Engine::EventSystem::Current();
+    if (!events.Enabled()) {
+        error = entry.Where() + ": the UI takes no pointer input now (its event system is disabled)";
+        return false;
+    }
     std::vector<Engine::RaycastResult> hits;
     events.RaycastAll(point, hits);
     Engine::GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.Get();

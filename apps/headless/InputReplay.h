@@ -20,7 +20,8 @@ public:
     // Call once at the start of every frame, before the entries of that frame: ends last frame's look.
     void BeginFrame();
     // False with `error` naming the entry when it cannot be applied (no such active button, a button
-    // covered by another object, no player).
+    // covered by another object, an event system that takes no input, no player). A press on a button
+    // that is not interactable is still a press: it does nothing, as it would for a finger.
     bool Apply(const InputEntry& entry, std::string& error);
 
 private:

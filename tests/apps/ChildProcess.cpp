@@ -8,23 +8,14 @@
 #include <cstring>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace Delve::Testing {
 
-Child::Child(const std::string& program, const std::vector<std::string>& args,
-             const std::vector<std::string>& environment) {
+Child::Child(const std::string& program, const std::vector<std::string>& args) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), environment.begin(), environment.end());
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
 
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -35,7 +26,7 @@ Child::Child(const std::string& program, const std::vector<std::string>& args,
         close(err[0]);
         close(out[1]);
         close(err[1]);
-        execve(program.c_str(), argv.data(), envp.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);
@@ -98,9 +89,8 @@ ChildResult Child::Finish(std::chrono::milliseconds limit) {
     return result_;
 }
 
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     const std::vector<std::string>& environment) {
-    Child child(program, args, environment);
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args) {
+    Child child(program, args);
     return child.Finish();
 }
 

@@ -15,9 +15,8 @@ struct ChildResult {
 
 class Child {
 public:
-    // Starts `program` with `args`; extra environment entries ("NAME=value") are added to the parent's.
-    Child(const std::string& program, const std::vector<std::string>& args,
-          const std::vector<std::string>& environment = {});
+    // Starts `program` with `args` in this process's environment.
+    Child(const std::string& program, const std::vector<std::string>& args);
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -37,7 +36,6 @@ private:
 };
 
 // Start, wait, collect.
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     const std::vector<std::string>& environment = {});
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args);
 
 }  // namespace Delve::Testing

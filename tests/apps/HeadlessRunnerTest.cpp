@@ -115,8 +115,9 @@ private:
     std::shared_ptr<Engine::InputActionAsset> controls_;
 };
 
-// One scene: a canvas with a "Play" button that adds 5 coins, a "Buried" button under a "Cover" image, an
-// inactive "Hidden" button, the probe, and (unless left out) a "Player" with a motor.
+// One scene: a canvas with a "Play" button that adds 5 coins, a "Buried" button under a "Cover" image, a
+// "Lock" button that turns the UI's input off, an inactive "Hidden" button, the probe, and (unless left out)
+// a "Player" with a motor.
 std::vector<Engine::SceneEntry> FixtureBuildList(bool withPlayer = true, bool withKit = false) {
     auto build = [withPlayer, withKit](Engine::Scene&) {
         if (withKit) TorvelSdk::TorvelSdk::InitOnStartup();
@@ -136,6 +137,8 @@ std::vector<Engine::SceneEntry> FixtureBuildList(bool withPlayer = true, bool wi
         play.onClick.Add(&play, [] { Game::DataCurrency::Instance().AddCoin(5); });
         box("Buried", 100, 400).AddComponent<Engine::Button>();
         box("Cover", 150, 420);
+        auto& lock = box("Lock", 500, 100).AddComponent<Engine::Button>();
+        lock.onClick.Add(&lock, [] { Engine::EventSystem::Current().SetEnabled(false); });
         Engine::GameObject& hidden = box("Hidden", 100, 700);
         hidden.AddComponent<Engine::Button>();
         hidden.SetActive(false);
@@ -304,6 +307,8 @@ TEST_F(HeadlessRun, AnEntryThatCannotBeAppliedStopsTheRunAtItsFrame) {
         {R"([{"frame": 1, "press": "Hidden"}])", true, "no active button named \"Hidden\""},
         {R"([{"frame": 2, "press": "Buried"}])", true,
          "button \"Buried\" at (200.0, 450.0) is covered by \"Cover\""},
+        {R"([{"frame": 0, "press": "Lock"}, {"frame": 1, "press": "Play"}])", true,
+         "entry 1 (frame 1): the UI takes no pointer input now"},
         {R"([{"frame": 0, "teleport": [0, 0, 0]}])", false, "entry 0 (frame 0): no player in the scene"},
     };
     for (const Case& c : cases) {

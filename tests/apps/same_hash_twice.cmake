@@ -1,12 +1,24 @@
+# Each run gets a fresh data folder of its own, so neither reads what the other saved.
+foreach(run a b other)
+  file(REMOVE_RECURSE ${STATE_DIR}/data_${run})
+endforeach()
 foreach(run a b)
-  execute_process(COMMAND ${RUNNER} --scene 2 --frames 240 --seed 7 OUTPUT_VARIABLE out_${run} RESULT_VARIABLE rc)
+  execute_process(COMMAND ${RUNNER} --scene 2 --frames 240 --seed 7 --data-dir ${STATE_DIR}/data_${run}
+                          --state ${STATE_DIR}/state_${run}.json
+                  OUTPUT_VARIABLE out_${run} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "runner failed (${rc})")
   endif()
 endforeach()
-execute_process(COMMAND ${RUNNER} --scene 2 --frames 240 --seed 8 OUTPUT_VARIABLE out_other)
+execute_process(COMMAND ${RUNNER} --scene 2 --frames 240 --seed 8 --data-dir ${STATE_DIR}/data_other
+                OUTPUT_VARIABLE out_other)
 if(NOT out_a STREQUAL out_b)
   message(FATAL_ERROR "same arguments, different output:\n${out_a}\n${out_b}")
+endif()
+file(READ ${STATE_DIR}/state_a.json state_a)
+file(READ ${STATE_DIR}/state_b.json state_b)
+if(NOT state_a STREQUAL state_b)
+  message(FATAL_ERROR "same arguments, different state files:\n${state_a}\n${state_b}")
 endif()
 if(out_a STREQUAL out_other)
   message(FATAL_ERROR "the seed does not reach the state")
