@@ -73,8 +73,17 @@ void MoveTo(PointerEventData& data, Vector2 position) {
 
 }  // namespace
 
+struct EventSystem::InjectScope {
+    EventSystem& events;
+    explicit InjectScope(EventSystem& e) : events(e) { ++events.injecting_; }
+    ~InjectScope() {
+        if (--events.injecting_ == 0) events.retired_.clear();
+    }
+};
+
 void EventSystem::InjectPointerDown(int pointerId, Vector2 position) {
     if (!enabled_) return;
+    InjectScope scope(*this);
     PointerState* state = Find(pointerId);
     if (!state) {
         state = &pointers_[pointerId];
@@ -98,6 +107,7 @@ void EventSystem::InjectPointerDown(int pointerId, Vector2 position) {
 
 void EventSystem::InjectPointerMove(int pointerId, Vector2 position) {
     if (!enabled_) return;
+    InjectScope scope(*this);
     PointerState* state = Find(pointerId);
     if (!state) {
         if (pointerId >= 0) return;  // a touch exists only while it is down
@@ -115,6 +125,7 @@ void EventSystem::InjectPointerMove(int pointerId, Vector2 position) {
 
 void EventSystem::InjectPointerUp(int pointerId, Vector2 position) {
     if (!enabled_) return;
+    InjectScope scope(*this);
     PointerState* state = Find(pointerId);
     if (!state) return;
     if (!(state->data.position == position)) InjectPointerMove(pointerId, position);
@@ -264,7 +275,8 @@ void EventSystem::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (enabled) return;
     // Let go of everything: presses end without a click, hovers exit.
-    std::map<int, PointerState> pointers = std::move(pointers_);
+    InjectScope scope(*this);
+    std::map<int, PointerState>& pointers = retired_.emplace_back(std::move(pointers_));
     pointers_.clear();
     for (auto& [id, state] : pointers) {
         state.data.pointerCurrentRaycast = RaycastResult();

@@ -186,5 +186,19 @@ TEST_F(PointerTest, DisablingTheEventSystemLetsGoWithoutAClick) {
     events.SetEnabled(true);
 }
 
+TEST_F(PointerTest, AClickThatDisablesTheEventSystemEndsItsOwnPressSafely) {
+    Recorder& a = Target("A", 0, 0, 100, 100);
+    auto& button = a.GetGameObject().AddComponent<Button>();
+    button.onClick.Add(&button, [this] { events.SetEnabled(false); });
+    events.InjectPointerDown(0, {50, 50});
+    events.InjectPointerUp(0, {50, 50});
+    EXPECT_EQ(Take(), (Log{"A.Enter", "A.Down", "A.Up", "A.Click", "A.Exit"}));
+    EXPECT_EQ(events.GetPointer(0), nullptr);
+    events.SetEnabled(true);
+    events.InjectPointerDown(0, {50, 50});
+    events.InjectPointerUp(0, {50, 50});
+    EXPECT_EQ(Take(), (Log{"A.Enter", "A.Down", "A.Up", "A.Click", "A.Exit"}));
+}
+
 }  // namespace
 }  // namespace UiTests

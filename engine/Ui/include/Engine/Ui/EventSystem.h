@@ -21,6 +21,7 @@
 // Pointer ids: touches 0, 1, ...; the mouse buttons -1 (left), -2 (right), -3 (middle).
 // Injected input is handled at once, on the calling thread (the main thread).
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -211,6 +212,11 @@ private:
     PointerState* Find(int pointerId);
 
     std::map<int, PointerState> pointers_;
+    // Pointers let go by SetEnabled(false) from inside a handler: the inject that called the handler still
+    // works on its pointer's state, so they live until the outermost inject returns.
+    std::deque<std::map<int, PointerState>> retired_;  // a deque: adding keeps the others in place
+    int injecting_ = 0;
+    struct InjectScope;
     int dragThreshold_ = 10;
     bool enabled_ = true;
 };
