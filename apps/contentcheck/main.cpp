@@ -4,9 +4,14 @@
 #include <filesystem>
 #include <string>
 
+#include <cstdlib>
+
+#include <Engine/Core/Runtime.h>
+#include <Engine/Core/Template.h>
 #include <Engine/Platform/Paths.h>
 
 #include <Game/Config/ContentCheck.h>
+#include <Game/Scenes/BuildList.h>
 
 #include "Cli.h"
 
@@ -21,7 +26,13 @@ int main(int argc, char** argv) {
     if (auto status = Delve::Cli::Parse(app, argc, argv)) return *status;
 
     const std::filesystem::path root(folder);
-    const auto issues = Game::CheckContent(root);
+    // The game registers its templates from the content being checked; every name must have one.
+    ::setenv("KT_ASSETS_DIR", root.c_str(), 1);
+    Engine::Runtime runtime;
+    Game::RegisterGameTemplates();
+    Game::ContentCheckOptions options;
+    options.templateExists = [](std::string_view name) { return Engine::TemplateRegistry::Contains(name); };
+    const auto issues = Game::CheckContent(root, options);
     for (const auto& issue : issues) std::fprintf(stderr, "error: %s\n", issue.Text().c_str());
     if (!issues.empty()) {
         std::fprintf(stderr, "%zu problem(s) in %s\n", issues.size(), root.string().c_str());

@@ -249,6 +249,10 @@ int main(int argc, char** argv) {
                 }
                 std::printf("screenshot %s %dx%d after %lld frames\n", opt.screenshot.c_str(), frame.width,
                             frame.height, static_cast<long long>(f));
+                // What the picture holds, for checks that the scene's objects were drawn.
+                std::size_t items = 0;
+                for (const Engine::CameraView& view : frame.views) items += view.items.size();
+                std::printf("drawn %zu meshes %zu labels\n", items, frame.texts.size());
             }
             break;
         }

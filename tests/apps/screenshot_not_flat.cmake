@@ -17,6 +17,11 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env "ASAN_OPTIONS=${asan_options}" $
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "window failed (${rc}):\n${out}\n${err}")
 endif()
+# The game scene's objects were drawn: the surface, the shaft's blocks, the stands, the player.
+string(REGEX MATCH "drawn ([0-9]+) meshes ([0-9]+) labels" drawn "${out}")
+if(NOT drawn OR CMAKE_MATCH_1 LESS 40 OR CMAKE_MATCH_2 LESS 10)
+  message(FATAL_ERROR "the game scene was not drawn: '${drawn}'\n${out}")
+endif()
 execute_process(COMMAND ${CHECK} ${OUT} 320 240 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "bad screenshot: ${out}${err}")

@@ -229,8 +229,9 @@ private:
     void CheckPrefabs(const FactoryPrefab& p) {
         TemplateKnown("_gameInit", p.gameInit_);
         TemplateKnown("_uiNotificationText", p.uiNotificationText_);
-        TemplateKnown("_adsBreakPopup", p.adsBreakPopup_);
-        TemplateKnown("_ratingView", p.ratingView_);
+        // Pages are built by the screens that push them; a page name is checked for presence only.
+        NotEmpty("_adsBreakPopup", p.adsBreakPopup_, "page");
+        NotEmpty("_ratingView", p.ratingView_, "page");
     }
 
     std::filesystem::path root_;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <Engine/Core/GameObject.h>
+#include <Engine/Core/Log.h>
 #include <Engine/Core/Transform.h>
 #include <Engine/Platform/Random.h>
 #include <Engine/Tween/Tweens.h>
@@ -52,9 +53,37 @@ GameManager::GameManager(GameManagerParts parts) : parts_(std::move(parts)) {}
 
 void GameManager::Start() {
     MonoSingleton::Start();
+    ValidateScene();
     SetHpMine();
     indexMineCurrent_ = 0;
     ActiveLevelMine();
+}
+
+bool GameManager::ValidateScene() const {
+    // What the rules index without a check: a clear error at load instead of a fault in play.
+    bool ok = true;
+    if (parts_.levelMines.empty()) {
+        Engine::Log::Error("GameManager: the scene has no mine level");
+        ok = false;
+    }
+    for (std::size_t i = 0; i < parts_.levelMines.size(); ++i) {
+        const LevelMine* level = parts_.levelMines[i].Get();
+        const std::size_t blocks = level ? level->Blocks().size() : 0;
+        if (blocks < 3) {
+            Engine::Log::Error(
+                "GameManager: mine level {} has {} blocks; its third block opens the next level", i, blocks);
+            ok = false;
+        }
+    }
+    if (parts_.blockTrainings.empty()) {
+        Engine::Log::Error("GameManager: the scene has no training block (computer miners train at them)");
+        ok = false;
+    }
+    if (!Player::Instance()) {
+        Engine::Log::Error("GameManager: the scene has no player");
+        ok = false;
+    }
+    return ok;
 }
 
 void GameManager::OnDestroy() {

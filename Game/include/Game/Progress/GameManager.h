@@ -66,6 +66,8 @@ public:
     const std::vector<Engine::Ref<BlockTraining>>& BlockTrainings() const { return parts_.blockTrainings; }
     const std::vector<Engine::Ref<Engine::Transform>>& Shops() const { return parts_.shops; }
     LevelMine* CurrentLevel() const;
+    // Logs every missing precondition of the scene (levels, their three blocks, training blocks, the player).
+    bool ValidateScene() const;
 
 protected:
     void Start() override;
