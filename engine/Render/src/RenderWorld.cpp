@@ -190,7 +190,9 @@ void RenderWorld::Collect(RenderFrame& out) const {
             DrawItem item;
             item.renderer = r;
             item.overrides = r->HasOverrides() ? &r->Overrides() : nullptr;
-            item.outline = NearestOutline(go);
+            // Outlines are for solid models: a glow of sparks or a guide line under a highlighted item
+            // stays as it is.
+            item.outline = r->BakesPerView() ? nullptr : NearestOutline(go);
             item.distance = Vector3::Distance(bounds.center, view.position);
             if (r->BakesPerView()) {
                 if (out.lineMeshesUsed == out.lineMeshes.size()) out.lineMeshes.emplace_back("Baked");

@@ -72,6 +72,22 @@ TEST(MaterialOverridesTest, DrawsCarryTheRenderersOverrides) {
     EXPECT_EQ(frame.views[0].items[0].overrides, nullptr);
 }
 
+// An outline marks the solid models under it, not baked strips (lines, particles) beside them.
+TEST(OutlineTest, BakedRenderersUnderAnOutlineAreNotOutlined) {
+    Runtime rt;
+    AddCamera();
+    MeshRenderer& item = AddCube("item", {0, 0, 10});
+    item.GetGameObject().AddComponent<Outline>();
+    GameObject& spark = GameObject::Create("spark", &item.GetTransform());
+    auto& line = spark.AddComponent<LineRenderer>();
+    line.SetPositions({{0, 0, 10}, {1, 1, 10}});
+    RenderFrame frame;
+    RenderWorld::Current().Collect(frame);
+    ASSERT_EQ(frame.views[0].items.size(), 2u);
+    EXPECT_NE(frame.views[0].items[0].outline, nullptr);
+    EXPECT_EQ(frame.views[0].items[1].outline, nullptr);
+}
+
 // The first enabled light of a type on an active object, in enable order.
 TEST(LightLookupTest, FindsTheFirstEnabledLightOfItsType) {
     Runtime rt;
