@@ -1,0 +1,80 @@
+// One headless frame of the real game scene with the player digging the first block, beside one frame of
+// an empty scene in the same run: what the game's own work costs per frame.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <Engine/Core/GameObject.h>
+#include <Engine/Core/Runtime.h>
+#include <Engine/Input/Devices.h>
+#include <Engine/Input/InputSystem.h>
+#include <Engine/Scenes/SceneManager.h>
+
+#include <Game/Characters/Character.h>
+#include <Game/Characters/CharacterDig.h>
+#include <Game/Characters/Player.h>
+#include <Game/Data/DataTutorial.h>
+#include <Game/Scenes/BuildList.h>
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+// A data folder of its own, so the bench never touches a player's saves.
+struct BenchFolder {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("game-bench-" + std::to_string(::getpid()));
+    BenchFolder() {
+        std::filesystem::create_directories(dir);
+        ::setenv("KT_DATA_DIR", dir.c_str(), 1);
+    }
+    ~BenchFolder() {
+        ::unsetenv("KT_DATA_DIR");
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+void BM_EmptySceneFrame(benchmark::State& state) {
+    BenchFolder folder;
+    Engine::Runtime runtime;
+    Engine::SceneManager::Current().SetBuildList({{"Empty", [](Engine::Scene&) {}}});
+    Engine::SceneManager::Current().LoadSceneNow(0);
+    runtime.Frame(kDt);
+    for (auto _ : state) runtime.Frame(kDt);
+}
+BENCHMARK(BM_EmptySceneFrame);
+
+void BM_GameSceneFrameDigging(benchmark::State& state) {
+    BenchFolder folder;
+    Engine::Runtime runtime;
+    Engine::InputSystem::Instance().Attach(runtime);
+    Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+    Engine::SceneManager::Current().SetBuildList(Game::GameBuildList());
+    Engine::SceneManager::Current().LoadSceneNow(2);
+    // Walk onto level 0's first block and stand there digging.
+    Engine::Gamepad::Current().SetLeftStick({0, 1});
+    Game::Character* player = nullptr;
+    for (int i = 0; i < 600; ++i) {
+        runtime.Frame(kDt);
+        if (!player && Game::Player::Instance()) player = Game::Player::Instance()->Character();
+        if (player && player->Position().z < 0.3f) break;
+    }
+    Engine::Gamepad::Current().SetLeftStick({0, 0});
+    for (int i = 0; i < 60; ++i) runtime.Frame(kDt);
+    if (!player || !player->AutoDig() || !player->AutoDig()->IsDigging()) {
+        state.SkipWithError("the player is not digging");
+        return;
+    }
+    // Strength climbs as the bench runs; level 0 keeps its blocks long enough for the measure.
+    for (auto _ : state) runtime.Frame(kDt);
+}
+BENCHMARK(BM_GameSceneFrameDigging)->Iterations(600);
+
+}  // namespace
+
+BENCHMARK_MAIN();
