@@ -38,7 +38,7 @@ const std::vector<Program>& Programs() {
         list.push_back({"delve",
                         KT_WINDOW,
                         {"--scene", "--seed", "--data-dir", "--width", "--height", "--frames", "--screenshot",
-                         "--help", "--version"}});
+                         "--kit-test-scene", "--help", "--version"}});
 #endif
         return list;
     }();
@@ -105,6 +105,8 @@ TEST(CommandLine, BadValuesExitTwoNamingTheOption) {
         {"delve-headless", {"--data-dir", KT_HEADLESS}, "--data-dir"},
         {"delve-contentcheck", {"/nonexistent/assets"}, "assets"},
         {"delve", {"--screenshot", "/nonexistent/shot.png"}, "--screenshot"},
+        // options that exclude each other
+        {"delve", {"--kit-test-scene", "--scene", "1"}, "--scene"},
         // one folder too many
         {"delve-contentcheck", {KT_SOURCE_DIR "/assets", "extra"}, "extra"},
     };
