@@ -549,48 +549,35 @@ void Animator::Apply() {
             SampleState(l, L.state, L.time, w);
         }
     }
-    MaterialOverrides& block = overrideScratch_;
     for (Binding& b : bindings_) {
         if (b.hasWritten && b.value == b.written) continue;
-        bool wrote = true;
-        switch (b.property) {
-            case TrackProperty::LocalPosition:
-                if (Transform* t = b.transform.Get())
-                    t->SetLocalPosition(Vector3(b.value));
-                else
-                    wrote = false;
-                break;
-            case TrackProperty::LocalRotation:
-                if (Transform* t = b.transform.Get())
-                    t->SetLocalRotation(AsQuaternion(b.value));
-                else
-                    wrote = false;
-                break;
-            case TrackProperty::LocalScale:
-                if (Transform* t = b.transform.Get())
-                    t->SetLocalScale(Vector3(b.value));
-                else
-                    wrote = false;
-                break;
-            case TrackProperty::MaterialFloat:
-            case TrackProperty::MaterialColor:
-                if (Renderer* r = b.renderer.Get()) {
-                    r->GetOverrides(block);
-                    if (b.property == TrackProperty::MaterialFloat)
-                        block.SetFloat(b.propertyId, b.value.x);
-                    else
-                        block.SetVector(b.propertyId, b.value);
-                    r->SetOverrides(block);
-                } else {
-                    wrote = false;
-                }
-                break;
-        }
-        if (wrote) {
-            b.written = b.value;
-            b.hasWritten = true;
-        }
+        if (!Write(b)) continue;  // its target is gone
+        b.written = b.value;
+        b.hasWritten = true;
     }
+}
+
+bool Animator::Write(Binding& b) {
+    if (b.property == TrackProperty::MaterialFloat || b.property == TrackProperty::MaterialColor) {
+        Renderer* r = b.renderer.Get();
+        if (!r) return false;
+        r->GetOverrides(overrideScratch_);
+        if (b.property == TrackProperty::MaterialFloat)
+            overrideScratch_.SetFloat(b.propertyId, b.value.x);
+        else
+            overrideScratch_.SetVector(b.propertyId, b.value);
+        r->SetOverrides(overrideScratch_);
+        return true;
+    }
+    Transform* t = b.transform.Get();
+    if (!t) return false;
+    if (b.property == TrackProperty::LocalPosition)
+        t->SetLocalPosition(Vector3(b.value));
+    else if (b.property == TrackProperty::LocalRotation)
+        t->SetLocalRotation(AsQuaternion(b.value));
+    else
+        t->SetLocalScale(Vector3(b.value));
+    return true;
 }
 
 uint64_t Animator::StateHash() const {

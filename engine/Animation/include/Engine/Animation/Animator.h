@@ -155,6 +155,8 @@ private:
     void SampleState(int layer, int state, float normalizedTime, float weight);
     void FireEvents(int layer, int state, float from, float to);
     void Apply();
+    // False when the binding's target is gone.
+    bool Write(Binding& binding);
     ParameterValue* FindValue(int id);
     const ParameterValue* FindValue(int id) const;
     float BlendValue(const AnimatorState& s) const;
