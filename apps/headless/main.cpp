@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Runs the game without a window on a manual clock and prints a hash of its state."};
     Delve::Cli::SetUp(app, "delve-headless");
     Delve::Headless::AddOptions(app, options, static_cast<int>(buildList.size()));
+    app.footer("The input script's entries and the state file's keys: docs/headless.md.");
     if (auto status = Delve::Cli::Parse(app, argc, argv)) return *status;
     return Delve::Headless::Run(options, std::move(buildList));
 }
