@@ -60,6 +60,7 @@ int Run(const Options& options, std::vector<Engine::SceneEntry> buildList, std::
         for (; next != entries.end() && next->frame == f; ++next)
             if (std::string error; !replay.Apply(*next, error)) return Fail(err, 1, "--input: " + error);
         runtime.Frame(options.dt);
+        if (runtime.HasQuit()) break;  // the application quit: the run ends with it
     }
 
     std::fprintf(out, "frames %llu\n", static_cast<unsigned long long>(Engine::Time::FrameCount()));

@@ -118,8 +118,8 @@ private:
 };
 
 // One scene: a canvas with a "Play" button that adds 5 coins, a "Buried" button under a "Cover" image, a
-// "Lock" button that turns the UI's input off, an inactive "Hidden" button, the probe, and (unless left out)
-// a "Player" with a motor.
+// "Lock" button that turns the UI's input off, a "Quit" button, an inactive "Hidden" button, the probe, and
+// (unless left out) a "Player" with a motor.
 std::vector<Engine::SceneEntry> FixtureBuildList(bool withPlayer = true, bool withKit = false) {
     auto build = [withPlayer, withKit](Engine::Scene&) {
         if (withKit) TorvelSdk::TorvelSdk::InitOnStartup();
@@ -141,6 +141,8 @@ std::vector<Engine::SceneEntry> FixtureBuildList(bool withPlayer = true, bool wi
         box("Cover", 150, 420);
         auto& lock = box("Lock", 500, 100).AddComponent<Engine::Button>();
         lock.onClick.Add(&lock, [] { Engine::EventSystem::Current().SetEnabled(false); });
+        auto& quit = box("Quit", 500, 400).AddComponent<Engine::Button>();
+        quit.onClick.Add(&quit, [] { Engine::Runtime::Current().PostQuit(); });
         Engine::GameObject& hidden = box("Hidden", 100, 700);
         hidden.AddComponent<Engine::Button>();
         hidden.SetActive(false);
@@ -321,6 +323,12 @@ TEST_F(HeadlessRun, AnEntryThatCannotBeAppliedStopsTheRunAtItsFrame) {
         EXPECT_FALSE(HasState());
         EXPECT_EQ(out, "");
     }
+}
+
+TEST_F(HeadlessRun, TheRunEndsWhenTheApplicationQuits) {
+    ASSERT_EQ(Run(10, R"([{"frame": 3, "press": "Quit"}, {"frame": 5, "press": "Missing"}])"), 0) << err;
+    EXPECT_EQ(out.substr(0, 9), "frames 4\n");
+    EXPECT_EQ(State()["frames"], 4);
 }
 
 TEST_F(HeadlessRun, ABadScriptStopsTheRunBeforeItsFirstFrame) {
