@@ -33,10 +33,12 @@
 #include <Game/Characters/CharacterDig.h>
 #include <Game/Characters/Player.h>
 #include <Game/Config/FactoryItem.h>
+#include <Game/Config/FactoryWeapon.h>
 #include <Game/Data/DataCurrency.h>
 #include <Game/Data/DataGame.h>
 #include <Game/Data/DataItem.h>
 #include <Game/Data/DataTutorial.h>
+#include <Game/Data/DataWeapon.h>
 #include <Game/Progress/GameInit.h>
 #include <Game/Progress/GameManager.h>
 #include <Game/Scenes/BuildList.h>
@@ -306,6 +308,66 @@ TEST_F(GameSceneTest, TheGameSceneRunsToTheCommittedStateHash) {
     std::filesystem::create_directories(dataDir_);
     EXPECT_EQ(run(), first);
     EXPECT_EQ(first, kCommitted) << std::hex << "state hash 0x" << first;
+}
+
+}  // namespace
+
+namespace {
+
+// The rules the road of one dig does not reach, each on the real scene.
+TEST_F(GameSceneTest, GatesBagLimitsOwnedPickaxesAndTheLevelHideCancelledBySurfacing) {
+    GameRun run(dataDir_);
+    Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+    run.LoadGame();
+    Game::Character& player = run.Player();
+    Game::GameManager& manager = run.Manager();
+    ASSERT_TRUE(run.StepUntil([&] { return player.Dig()->WeaponCurrent() != nullptr; }, 10));
+    auto teleport = [&](Vector3 at) {
+        player.Motor()->SetPosition(at, true);
+        run.Step(3);
+    };
+
+    // Training block gate: the x5 block asks for rebirth level 2.
+    struct Gate {
+        int rebirth;
+        bool digs;
+    };
+    for (const Gate g : {Gate{1, false}, Gate{2, true}}) {
+        Game::DataGame::RebirthLevel().SetValue(g.rebirth);
+        teleport({0, 0.05f, 12});
+        teleport({-18, 0.05f, 2});
+        EXPECT_EQ(player.AutoDig()->IsDigging(), g.digs) << "rebirth " << g.rebirth;
+    }
+    teleport({0, 0.05f, 12});
+    EXPECT_FALSE(player.AutoDig()->IsDigging());
+
+    // A sale with an empty bag pays nothing; a full bag takes no more.
+    teleport({-8, 0.05f, 6});
+    EXPECT_DOUBLE_EQ(Game::DataCurrency::Coin().Value(), 0.0);
+    teleport({0, 0.05f, 12});
+    auto& bags = Game::DataGame::Bags();
+    for (int i = 0; i < Game::DataGame::BagCapacity().Value(); ++i) bags.emplace_back("Pebble");
+    const std::size_t full = bags.size();
+    manager.CollectItem();
+    EXPECT_EQ(bags.size(), full);
+    bags.clear();
+
+    // The change-weapon button cycles through owned pickaxes only.
+    player.Dig()->ChangeWeapon();
+    EXPECT_EQ(player.Dig()->WeaponCurrent()->weaponName, Game::DataWeapon::WeaponEquipped());
+    const std::string third = Game::FactoryWeapon::weaponConfigs()[2].weaponName;
+    Game::DataWeapon::GetWeapon(third).Unlock();
+    player.Dig()->ChangeWeapon();
+    EXPECT_EQ(player.Dig()->WeaponCurrent()->weaponName, third);
+
+    // Opening level 1 and surfacing within the 2 s leaves level 0 shown for good.
+    manager.NextActiveLevelMine();
+    run.Step(30);
+    manager.Surface();
+    run.StepUntil([] { return false; }, 180);
+    EXPECT_EQ(manager.IndexMineCurrent(), 0);
+    EXPECT_TRUE(manager.LevelMines()[0]->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(manager.LevelMines()[1]->GetGameObject().ActiveSelf());
 }
 
 }  // namespace
