@@ -30,8 +30,10 @@
 #include <TorvelSdk/TorvelLog.h>
 
 #include <Game/Characters/Character.h>
+#include <Game/Characters/CharacterComponents.h>
 #include <Game/Characters/CharacterDig.h>
 #include <Game/Characters/Player.h>
+#include <Game/Config/FactoryCharacter.h>
 #include <Game/Config/FactoryItem.h>
 #include <Game/Config/FactoryWeapon.h>
 #include <Game/Data/DataCurrency.h>
@@ -368,6 +370,41 @@ TEST_F(GameSceneTest, GatesBagLimitsOwnedPickaxesAndTheLevelHideCancelledBySurfa
     EXPECT_EQ(manager.IndexMineCurrent(), 0);
     EXPECT_TRUE(manager.LevelMines()[0]->GetGameObject().ActiveSelf());
     EXPECT_FALSE(manager.LevelMines()[1]->GetGameObject().ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The skin load: a second load supersedes the first, and a load whose holder goes first leaves nothing.
+TEST_F(GameSceneTest, ASupersededOrOrphanedSkinLoadLeavesOnlyTheLatestSkin) {
+    GameRun run(dataDir_);
+    Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+    run.LoadGame();
+    run.Step(5);
+    Game::CharacterRenderer& renderer = *run.Player().RendererComponent();
+    Engine::Transform& root = renderer.ObjRoot()->GetTransform();
+    const auto& skins = Game::FactoryCharacter::Skins();
+    ASSERT_GE(skins.size(), 2u);
+    auto models = [&] {
+        int n = 0;
+        for (Engine::Transform* child : root.Children())
+            n += !child->GetGameObject().IsDestroyRequested() && child->GetGameObject().Name() != "Skin";
+        return n;
+    };
+    EXPECT_EQ(models(), 1);
+
+    renderer.LoadSkin(&skins[0]);
+    renderer.LoadSkin(&skins[1]);
+    run.Step(5);
+    EXPECT_EQ(models(), 1);
+    ASSERT_NE(renderer.Model(), nullptr);
+    EXPECT_NE(run.Player().Dig()->WeaponCurrent(), nullptr);
+
+    renderer.LoadSkin(&skins[0]);
+    Engine::Destroy(*renderer.SkinHolder());
+    run.Step(5);
+    EXPECT_EQ(models(), 0);
 }
 
 }  // namespace
