@@ -253,6 +253,7 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
 
 void Animator::Play(int stateHash, int layer, float normalizedTime) {
     if (!controller_) return;
+    if (!ShapeMatches()) Resync();
     const auto& layers = controller_->Layers();
     for (int l = 0; l < static_cast<int>(layers.size()); ++l) {
         if (layer >= 0 && l != layer) continue;
@@ -269,6 +270,7 @@ void Animator::CrossFade(std::string_view state, float seconds, int layer) {
 
 void Animator::CrossFade(int stateHash, float seconds, int layer) {
     if (!controller_) return;
+    if (!ShapeMatches()) Resync();
     const auto& layers = controller_->Layers();
     for (int l = 0; l < static_cast<int>(layers.size()); ++l) {
         if (layer >= 0 && l != layer) continue;
@@ -288,7 +290,8 @@ AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
     AnimatorStateInfo info;
     if (!controller_ || layer < 0 || layer >= LayerCount()) return info;
     const LayerState& L = layers_[static_cast<std::size_t>(layer)];
-    if (L.state < 0) return info;
+    const auto& states = controller_->Layers()[static_cast<std::size_t>(layer)].states;
+    if (L.state < 0 || L.state >= static_cast<int>(states.size())) return info;
     const AnimatorState& s =
         controller_->Layers()[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(L.state)];
     info.nameHash = s.nameHash;
@@ -356,6 +359,7 @@ void Animator::Step(float deltaTime) {
     if (!controller_) return;
     // Handlers of clip events may swap the controller; keep this one alive for the step.
     const std::shared_ptr<const AnimatorController> keep = controller_;
+    if (!ShapeMatches()) Resync();
     if (!(deltaTime >= 0.0f) || !std::isfinite(deltaTime)) deltaTime = 0.0f;
     deltaTime *= std::isfinite(speed_) ? speed_ : 0.0f;
     for (int l = 0; l < LayerCount(); ++l) {
@@ -364,6 +368,39 @@ void Animator::Step(float deltaTime) {
         TakeTransition(l);
     }
     Apply();
+}
+
+bool Animator::ShapeMatches() const {
+    const auto& layers = controller_->Layers();
+    if (layers.size() != layers_.size() || layers.size() != trackBindings_.size() ||
+        controller_->Parameters().size() != parameters_.size())
+        return false;
+    for (std::size_t l = 0; l < layers.size(); ++l) {
+        if (layers[l].states.size() != trackBindings_[l].size()) return false;
+        for (std::size_t s = 0; s < layers[l].states.size(); ++s)
+            if (layers[l].states[s].motions.size() != trackBindings_[l][s].size()) return false;
+    }
+    return true;
+}
+
+void Animator::Resync() {
+    // The controller grew after it was set (a builder still adding to it): keep what is set, add the rest.
+    std::vector<ParameterValue> values;
+    for (const AnimatorParameter& p : controller_->Parameters()) {
+        const ParameterValue* old = FindValue(p.id);
+        values.push_back(old && old->type == p.type ? *old : ParameterValue{p.id, p.type, p.defaultValue});
+    }
+    parameters_ = std::move(values);
+    const auto& layers = controller_->Layers();
+    layers_.resize(layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        LayerState& L = layers_[i];
+        const int count = static_cast<int>(layers[i].states.size());
+        if (L.state >= count) L.state = -1;
+        if (L.previous >= count) L.previous = -1;
+        if (L.state < 0 && count > 0) L.state = std::clamp(layers[i].defaultState, 0, count - 1);
+    }
+    Rebind();
 }
 
 void Animator::Advance(int layer, float deltaTime) {

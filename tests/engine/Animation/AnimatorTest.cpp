@@ -316,6 +316,31 @@ TEST_F(AnimatorTest, ManualStepsDriveADisabledAnimatorDeterministically) {
     EXPECT_NE(a.StateHash(), b.StateHash());
 }
 
+// A controller that grows after it was set (more parameters, layers, states) is taken up at the next step;
+// what was set stays set.
+TEST_F(AnimatorTest, AControllerThatGrowsAfterItWasSetIsTakenUp) {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddParameter("Speed", AnimatorParameterType::Float);
+    c->AddLayer("Base").AddState("Idle", Slide("i", "Leg", 1));
+    Animator& a = Play(c);
+    a.SetFloat("Speed", 2);
+    c->AddParameter("Dig", AnimatorParameterType::Bool);
+    const int run = c->Layers()[0].AddState("Run", Slide("r", "Hips/ArmR", -6));
+    AnimatorLayer& arms = c->AddLayer("Arms");
+    arms.AddState("Swing", Slide("s", "Hips/ArmR", 2));
+    a.Play("Swing");  // a layer the animator has not seen yet
+    a.ManualUpdate(0.5f);
+    EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 2);
+    a.SetBool("Dig", true);
+    EXPECT_TRUE(a.GetBool("Dig"));
+    EXPECT_EQ(a.LayerCount(), 2);
+    a.Play("Run", 0);
+    a.ManualUpdate(0.25f);
+    EXPECT_TRUE(a.GetCurrentStateInfo(0).IsName("Run"));
+    EXPECT_NEAR(arm->LocalPosition().x, 1.5f, 1e-4f);  // the arm layer's swing (0.75 of 2) wins over the run
+    (void)run;
+}
+
 // A builder that adds the animator before the children its tracks name still binds them at wake-up.
 TEST_F(AnimatorTest, BindsChildrenAddedAfterItInATemplate) {
     auto c = std::make_shared<AnimatorController>();

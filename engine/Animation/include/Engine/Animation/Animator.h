@@ -148,6 +148,8 @@ private:
     };
 
     void Step(float deltaTime);
+    bool ShapeMatches() const;
+    void Resync();
     void Advance(int layer, float deltaTime);
     void TakeTransition(int layer);
     bool ConditionsHold(const AnimatorTransition& t) const;
