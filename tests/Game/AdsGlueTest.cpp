@@ -37,6 +37,8 @@
 #include <Game/Glue/LogHelper.h>
 #include <Game/Screens/GuiNotificationText.h>
 
+#include "KitForTests.h"
+
 using Game::AdsHelper;
 using Game::AdsPlacement;
 using TorvelSdk::AdFormat;
@@ -50,19 +52,8 @@ protected:
         clean_.emplace("ads-glue");
         runtime_ = &clean_->Runtime();
 
+        GameTest::ConfigureKit(analytics_);
         TorvelSdk::KitState& kit = TorvelSdk::Kit();
-        kit.config = TorvelSdk::TorvelConfig{};
-        kit.config->appToken = "A";
-        kit.config->logBaseUrl = "http://127.0.0.1:1/log";
-        kit.config->maxInterstitial = "inter-1";
-        kit.config->maxRewarded = "rewarded-1";
-        kit.configLoaded = true;
-        kit.platform.analytics = analytics_;
-        kit.firebaseInitialized->store(true);
-        kit.timeFirstOpen = TorvelSdk::AppUtils::CurrentTimeSeconds() - 100000;
-        TorvelSdk::TorvelLog::SetAutoStartForNextClient(false);
-        TorvelSdk::TorvelLog::Init();
-        kit.isInitialized = true;
 
         TorvelSdk::AdsConfig timings;
         timings.timeStartToShowInter = 0;

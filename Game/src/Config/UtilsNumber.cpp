@@ -80,4 +80,10 @@ void UtilsNumber::SetDecimalSeparator(std::string separator) {
     Separator() = std::move(separator);
 }
 
+std::string UtilsNumber::FormatFloat(float value) {
+    std::string text = fmt::format("{:.7g}", static_cast<double>(value));
+    if (const std::size_t dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, Separator());
+    return text;
+}
+
 }  // namespace Game

@@ -30,6 +30,7 @@
 
 #include <Game/Scenes/Models.h>
 #include "GameGeometry.h"
+#include "HudBuild.h"
 #include "SceneBuilders.h"
 #include "UiBuild.h"
 
@@ -169,6 +170,7 @@ void BuildSurface(Transform& env, std::vector<Engine::Ref<BlockTraining>>& train
             stand.AddComponent<ShopItem>();
         else
             stand.AddComponent<ShopPickaxe>(spot.kind == Models::StandKind::Pickaxe);
+        AddStandPage(stand, spot.kind);
         GameObject& front = GameObject::Create("ShopSpot", &env);
         front.GetTransform().SetPosition({spot.x, 0, spot.z + 3});
         if (shops.size() < 3) shops.emplace_back(front.GetTransform());
@@ -204,17 +206,10 @@ Engine::Ref<GuiGameplay> BuildHud(Engine::InputActionAsset& controls) {
         .SetControlPath("<Gamepad>/leftStick");
     (void)controls;
 
-    Engine::Button& collect =
-        UiBuild::Button("BtnCollect", root, {300, 100}, "COLLECT", {0.3f, 0.8f, 0.35f, 1});
-    UiBuild::Anchor(*collect.GetGameObject().GetComponent<Engine::RectTransform>(), {0.5f, 0.22f}, {0, 0});
-    Engine::Button& surface =
-        UiBuild::Button("BtnSurface", root, {300, 100}, "SURFACE", {0.25f, 0.55f, 0.95f, 1});
-    UiBuild::Anchor(*surface.GetGameObject().GetComponent<Engine::RectTransform>(), {0.85f, 0.85f}, {0, 0});
-
-    // Toasts go into the page container of group 0.
+    // Toasts and pages go into the page container of group 0, above the HUD's own widgets.
+    Engine::Ref<GuiGameplay> hud = BuildHudInterface(canvas);
     AddPageContainer(UiBuild::Full("Pages", root).GetGameObject(), 0);
-
-    return canvas.AddComponent<GuiGameplay>(GuiGameplayParts{collect, surface});
+    return hud;
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ public:
     // "mm:ss" below an hour, "hh:mm:ss" below 100 hours, else "<hours>h+"; negative counts as 0.
     static std::string FormatTime(float seconds);
 
+    // A float's default text: the general form with 7 significant digits and the culture's separator
+    // (1 + 3 x 0.3f reads "1.9", not its shortest round-trip form "1.9000001"; 5.5 reads "5.5", 2 "2").
+    static std::string FormatFloat(float value);
     // The culture's decimal separator ("." unless set).
     static const std::string& DecimalSeparator();
     static void SetDecimalSeparator(std::string separator);

@@ -32,6 +32,9 @@ public:
     virtual void HideTutSell() { isShowShopSell = false; }
     virtual void ShowTutPickaxe() { isShowShopPickaxe = true; }
     virtual void ShowTutBuyPickaxe() { isShowShopPickaxe = false; }
+    virtual void ShowTutCollectItem() {}
+    virtual void ShowTutButtonRebirth(bool) {}
+    virtual void DoneTutMain() {}
 
 private:
     Engine::Ref<Engine::GameObject> tutSoftBagFull_;
