@@ -1,4 +1,5 @@
 #include <Ketterbol/Gui/GuiNavPage.h>
+#include <Ketterbol/Gui/GuiNavPageBackground.h>
 
 #include <cmath>
 #include <utility>
@@ -166,6 +167,10 @@ Engine::Task<> GuiNavPage::RunStep(Step step) {
         container->ClosePage(*this);
     else
         Engine::Destroy(GameObjectCached());  // a page opened without a container: nothing else will
+}
+
+void GuiNavPage::AddBackground() {
+    GuiNavPageBackground::Spawn(*this);
 }
 
 }  // namespace Ketterbol::Gui

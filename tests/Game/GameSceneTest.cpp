@@ -126,7 +126,7 @@ public:
     Game::GameManager& Manager() const { return *Game::GameManager::Instance(); }
     Engine::Button& HudButton(bool collect) const {
         auto* hud = Engine::FindFirstObjectByType<Game::GuiGameplay>();
-        return *(collect ? hud->Parts().btnCollect : hud->Parts().btnSurface);
+        return *(collect ? hud->Parts().collectBtn : hud->Parts().surfaceBtn);
     }
 
     std::shared_ptr<TorvelSdk::FakeAnalyticsService> analytics =
@@ -293,7 +293,7 @@ namespace {
 // and input is the one committed here. A change to the scene, its content or the simulation moves it; update
 // the value only for a change that means to.
 TEST_F(GameSceneTest, TheGameSceneRunsToTheCommittedStateHash) {
-    constexpr uint64_t kCommitted = 0x1047b82d2075425bull;
+    constexpr uint64_t kCommitted = 0x9f0029757ac797a5ull;
     auto run = [&] {
         GameRun game(dataDir_);
         Engine::Random::InitState(1);

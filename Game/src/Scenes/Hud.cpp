@@ -6,10 +6,10 @@
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Template.h>
 #include <Engine/Ui/Canvas.h>
-#include <Ketterbol/Gui/GuiNavButton.h>
 
 #include <Game/Screens/CurrencyBar.h>
 #include <Game/Screens/HudButtons.h>
+#include <Game/Screens/PageShell.h>
 #include <Game/Screens/UITextBase.h>
 
 #include "HudBuild.h"
@@ -62,7 +62,7 @@ Engine::Button& PageButton(const std::string& name, Transform* group, int row, s
                            const char* page) {
     Engine::Button& b = UiBuild::Button(name, group, {190, 110}, std::move(text), color);
     UiBuild::Anchor(*b.GetGameObject().GetComponent<RectTransform>(), {0.5f, 1}, {0, -70.0f - 130.0f * row});
-    b.GetGameObject().AddComponent<Ketterbol::Gui::GuiNavButton>(Engine::AssetReference(page));
+    AddPageButton(b.GetGameObject(), page);
     return b;
 }
 
@@ -202,7 +202,7 @@ void AddStandPage(GameObject& stand, Models::StandKind kind) {
         case Models::StandKind::Sell:
             return;
     }
-    stand.AddComponent<Ketterbol::Gui::GuiNavButton>(Engine::AssetReference(page));
+    AddPageButton(stand, page);
 }
 
 }  // namespace Game::Scenes

@@ -58,6 +58,9 @@ public:
     GuiNavPageAnimation& AnimationBlock() { return animationBlock_; }
     bool CloseWhenBackButtonPressed() const { return closeWhenBackButtonPressed_; }
 
+    // Tooling: adds the default dimming background (GuiNavPageBackground::Spawn).
+    void AddBackground();
+
 protected:
     void Awake() override;
     void OnDestroy() override;
