@@ -8,10 +8,10 @@
 #include <fmt/format.h>
 
 #include <Engine/Core/Log.h>
+#include <Engine/Core/Runtime.h>
 #include <Engine/Platform/AppInfo.h>
 #include <Engine/Platform/UrlOpener.h>
 #include <Engine/Tasks/Cancellation.h>
-#include <Ketterbol/Core/RuntimeStatics.h>
 
 namespace Ketterbol::AppStore {
 
@@ -25,7 +25,7 @@ struct StoreState {
 };
 
 StoreState& State() {
-    return Core::PerRuntime<StoreState>();
+    return Engine::Runtime::Current().Service<StoreState>();
 }
 
 // The query value as its own bytes only: anything outside the unreserved set is percent-encoded.

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 
+#include <Engine/Core/Runtime.h>
 #include <Ketterbol/Core/ArgumentNullError.h>
-#include <Ketterbol/Core/RuntimeStatics.h>
 
 namespace Ketterbol::Audio {
 
+namespace {
+// Players hold the state weakly (they may outlive the runtime), so it is shared.
+struct SharedAudioState {
+    std::shared_ptr<AudioState> state = std::make_shared<AudioState>();
+};
+}  // namespace
+
 AudioState& AudioManager::State() {
-    return Core::PerRuntime<AudioState>();
+    return *Engine::Runtime::Current().Service<SharedAudioState>().state;
 }
 
 Core::KtValue<float>& AudioManager::VolumeMaster() {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <Engine/Core/Runtime.h>
+
 namespace Ketterbol::Core {
 
 namespace {
@@ -9,27 +11,27 @@ constexpr Engine::Color Hex(uint32_t rgb) {
     return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
             static_cast<float>(rgb & 0xFF) / 255.0f, 1.0f};
 }
+// The colours headers got in this run.
+struct HeaderColorState {
+    std::map<std::string, Engine::Color, std::less<>> dict;
+    int32_t count = 0;
+};
 }  // namespace
 
 const std::array<Engine::Color, 9> KtDebug::HeaderColors = {
     Hex(0xDC3132), Hex(0xFFA500), Hex(0xFFEB04), Hex(0x32CD32), Hex(0x00BFFF),
     Hex(0x9370DB), Hex(0xFF69B4), Hex(0x00FFFF), Hex(0xFFFFFF),
 };
-std::map<std::string, Engine::Color, std::less<>> KtDebug::HeaderColorDict;
-int32_t KtDebug::_headerColorCount = 0;
-
 Engine::Color KtDebug::HeaderColor(std::string_view header, std::optional<Engine::Color> headerColor) {
     if (headerColor) return *headerColor;
-    if (auto it = HeaderColorDict.find(header); it != HeaderColorDict.end()) return it->second;
-    const Engine::Color c = HeaderColors[static_cast<std::size_t>(_headerColorCount % 9)];
-    HeaderColorDict.emplace(std::string(header), c);
-    ++_headerColorCount;
+    Engine::Runtime* rt = Engine::Runtime::TryCurrent();
+    if (!rt) return HeaderColors[0];  // nothing to remember it in outside a run
+    HeaderColorState& state = rt->Service<HeaderColorState>();
+    if (auto it = state.dict.find(header); it != state.dict.end()) return it->second;
+    const Engine::Color c = HeaderColors[static_cast<std::size_t>(state.count % 9)];
+    state.dict.emplace(std::string(header), c);
+    ++state.count;
     return c;
-}
-
-void KtDebug::ResetForTests() {
-    HeaderColorDict.clear();
-    _headerColorCount = 0;
 }
 
 void KtDebug::Plain(Engine::LogLevel level, std::string_view message, std::optional<Engine::Color> color) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include <Engine/Core/Log.h>
+#include <Engine/Core/Runtime.h>
 #include <Engine/Platform/Paths.h>
-#include <Ketterbol/Core/RuntimeStatics.h>
 
 namespace fs = std::filesystem;
 
@@ -19,7 +19,7 @@ struct ReportedFailures {
 
 bool FirstFailureOf(const fs::path& path) {
     if (!Engine::Runtime::TryCurrent()) return true;
-    return Core::PerRuntime<ReportedFailures>().files.insert(path.string()).second;
+    return Engine::Runtime::Current().Service<ReportedFailures>().files.insert(path.string()).second;
 }
 }  // namespace
 

@@ -8,8 +8,8 @@
 
 #include <Engine/Assets/Addressables.h>
 #include <Engine/Core/GameObject.h>
+#include <Engine/Core/Runtime.h>
 #include <Engine/Tasks/Awaitables.h>
-#include <Ketterbol/Core/RuntimeStatics.h>
 #include <Ketterbol/Gui/GuiNavPage.h>
 
 namespace Ketterbol::Gui {
@@ -128,7 +128,7 @@ struct Registry {
 };
 
 std::vector<Engine::Ref<GuiNavPageContainer>>& Group(int32_t groupIndex) {
-    return Core::PerRuntime<Registry>().containers[groupIndex];
+    return Engine::Runtime::Current().Service<Registry>().containers[groupIndex];
 }
 
 }  // namespace

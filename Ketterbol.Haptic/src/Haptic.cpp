@@ -3,7 +3,7 @@
 #include <exception>
 
 #include <Engine/Core/Log.h>
-#include <Ketterbol/Core/RuntimeStatics.h>
+#include <Engine/Core/Runtime.h>
 #include <Ketterbol/Haptic/HapticAndroid.h>
 
 namespace Ketterbol::Haptic {
@@ -21,11 +21,11 @@ void LogFailure(std::string_view what) {
 }  // namespace
 
 bool Haptic::Enabled() {
-    return Core::PerRuntime<Switch>().enabled;
+    return Engine::Runtime::Current().Service<Switch>().enabled;
 }
 
 void Haptic::SetEnabled(bool enabled) {
-    Core::PerRuntime<Switch>().enabled = enabled;
+    Engine::Runtime::Current().Service<Switch>().enabled = enabled;
 }
 
 void Haptic::Init() {

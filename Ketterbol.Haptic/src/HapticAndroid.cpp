@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <Engine/Core/Runtime.h>
 #include <Engine/Platform/PlatformBridge.h>
 #include <Engine/Platform/Vibrator.h>
-#include <Ketterbol/Core/RuntimeStatics.h>
 
 namespace Ketterbol::Haptic {
 
@@ -27,7 +27,7 @@ struct AndroidState {
 };
 
 AndroidState& State() {
-    return Core::PerRuntime<AndroidState>();
+    return Engine::Runtime::Current().Service<AndroidState>();
 }
 
 Engine::Vibrator& Device() {

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <Engine/Core/Runtime.h>
 #include <Ketterbol/Core/ArgumentNullError.h>
-#include <Ketterbol/Core/RuntimeStatics.h>
 #include <Ketterbol/Pool/PoolCallbackHelper.h>
 
 namespace Ketterbol::Pool::PoolPrefabShared {
@@ -23,7 +23,7 @@ struct State {
 };
 
 State& Statics() {
-    return Core::PerRuntime<State>();
+    return Engine::Runtime::Current().Service<State>();
 }
 
 const Engine::Template& Checked(const Engine::Template* prefab) {

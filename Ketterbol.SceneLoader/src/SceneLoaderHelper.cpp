@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include <Engine/Core/GameObject.h>
+#include <Engine/Core/Runtime.h>
 #include <Engine/Scenes/SceneManager.h>
-#include <Ketterbol/Core/RuntimeStatics.h>
 #include <Ketterbol/SceneLoader/SceneLoader.h>
 #include <Ketterbol/SceneLoader/SceneLoaderSos.h>
 
@@ -19,7 +19,7 @@ struct State {
 };
 
 bool& Initialized() {
-    return Core::PerRuntime<State>().isInitialized;
+    return Engine::Runtime::Current().Service<State>().isInitialized;
 }
 
 void CreateLoader() {

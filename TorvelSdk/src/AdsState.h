@@ -1,6 +1,5 @@
 #pragma once
-// The ads facade's run state. It starts afresh whenever the kit does (a new kit epoch), so tests that
-// reset the kit start with clean ads as well.
+// The ads facade's run state, a service of the current runtime like the rest of the kit's.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,7 +14,6 @@
 namespace TorvelSdk::Detail {
 
 struct AdsState {
-    uint64_t epoch = 0;
     std::shared_ptr<IAdsManager> adsManager;
     float lastTimeShowInter = 0;
     bool isRemoveAds = false;

@@ -1,25 +1,22 @@
 #include <TorvelSdk/Kit.h>
 
-#include <memory>
+#include <atomic>
+
+#include <Engine/Core/Runtime.h>
 
 namespace TorvelSdk {
 
 namespace {
-std::unique_ptr<KitState> g_kit;
-uint64_t g_epoch = 0;
+// Only hands out numbers: each kit (one per runtime) gets its own.
+std::atomic<uint64_t> g_kitCount{0};
 }  // namespace
 
-KitState& Kit() {
-    if (!g_kit) {
-        g_kit = std::make_unique<KitState>();
-        g_kit->epoch = ++g_epoch;
-    }
-    return *g_kit;
+uint64_t NextKitEpoch() {
+    return ++g_kitCount;
 }
 
-void ResetKitForTests() {
-    // A worker of the old kit may still hold its flag; it keeps the flag alive, not the kit.
-    g_kit.reset();
+KitState& Kit() {
+    return Engine::Runtime::Current().Service<KitState>();
 }
 
 }  // namespace TorvelSdk

@@ -5,13 +5,20 @@
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Log.h>
 
+#include <Engine/Core/Runtime.h>
+
 #include <TorvelSdk/Kit.h>
 #include <TorvelSdk/LocalServices.h>
 
 namespace TorvelSdk {
 
 namespace {
-Engine::Ref<TorvelLogger> g_torvelLogger;
+struct LoggerSingleton {
+    Engine::Ref<TorvelLogger> logger;
+};
+Engine::Ref<TorvelLogger>& RunLogger() {
+    return Engine::Runtime::Current().Service<LoggerSingleton>().logger;
+}
 
 std::map<std::string, std::string> TextPairs(const KeyValues& parameters) {
     std::map<std::string, std::string> out;
@@ -46,11 +53,11 @@ void FirebaseLogger::Log(std::string_view eventName, const KeyValues& parameters
 }
 
 TorvelLogger* TorvelLogger::Instance() {
-    return g_torvelLogger.Get();
+    return RunLogger().Get();
 }
 
 void TorvelLogger::Awake() {
-    g_torvelLogger = this;
+    RunLogger() = this;
     Engine::DontDestroyOnLoad(GetGameObject());
     for (ILogger* logger : GetGameObject().GetComponents<ILogger>())
         if (logger != this) loggers_.emplace_back(logger);

@@ -1,23 +1,29 @@
 #include <TorvelSdk/Persistent.h>
 
 #include <Engine/Core/GameObject.h>
+#include <Engine/Core/Runtime.h>
 
 namespace TorvelSdk {
 
 namespace {
-Engine::Ref<TorvelSdkLog> g_instance;
+struct LogObjectSingleton {
+    Engine::Ref<TorvelSdkLog> instance;
+};
+Engine::Ref<TorvelSdkLog>& Instance() {
+    return Engine::Runtime::Current().Service<LogObjectSingleton>().instance;
 }
+}  // namespace
 
 void DontDestroyOnLoadObject::Awake() {
     Engine::DontDestroyOnLoad(GetGameObject());
 }
 
 TorvelSdkLog* TorvelSdkLog::INSTANCE() {
-    return g_instance.Get();
+    return Instance().Get();
 }
 
 void TorvelSdkLog::Awake() {
-    g_instance = this;
+    Instance() = this;
     Engine::DontDestroyOnLoad(GetGameObject());
 }
 

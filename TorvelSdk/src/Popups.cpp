@@ -24,9 +24,16 @@ namespace TorvelSdk {
 
 namespace {
 
-Engine::Ref<PopupNoInternet> g_noInternet;
-Engine::Ref<PopupRating> g_rating;
-bool g_isShowRating = false;
+// The popups of this run (one of each kind at a time) and whether the rating prompt is up.
+struct PopupSingletons {
+    Engine::Ref<PopupNoInternet> noInternet;
+    Engine::Ref<PopupRating> rating;
+    bool isShowRating = false;
+};
+
+PopupSingletons& Run() {
+    return Engine::Runtime::Current().Service<PopupSingletons>();
+}
 
 std::string Setting(const char* name, std::string_view fallback) {
     const char* v = std::getenv(name);
@@ -152,7 +159,7 @@ PopupNoInternet::PopupNoInternet(PopupViews views, Engine::Ref<Engine::Transform
     : PopupBase(std::move(views)), loading_(std::move(loading)) {}
 
 PopupNoInternet* PopupNoInternet::Instance() {
-    return g_noInternet.Get();
+    return Run().noInternet.Get();
 }
 
 void PopupNoInternet::ForceCheck() {
@@ -160,17 +167,17 @@ void PopupNoInternet::ForceCheck() {
 }
 
 void PopupNoInternet::Awake() {
-    if (g_noInternet.Get() != nullptr && g_noInternet.Get() != this) {
+    if (Run().noInternet.Get() != nullptr && Run().noInternet.Get() != this) {
         duplicate_ = true;
         Engine::Destroy(GetGameObject());
         return;
     }
-    g_noInternet = this;
+    Run().noInternet = this;
     Engine::DontDestroyOnLoad(GetGameObject());
 }
 
 void PopupNoInternet::OnDestroy() {
-    if (g_noInternet.Get() == this) g_noInternet = nullptr;
+    if (Run().noInternet.Get() == this) Run().noInternet = nullptr;
 }
 
 void PopupNoInternet::OnEnable() {
@@ -244,10 +251,10 @@ PopupRating::PopupRating(PopupViews views, Stars stars)
     : PopupBase(std::move(views)), stars_(std::move(stars)) {}
 
 PopupRating* PopupRating::Instance() {
-    return g_rating.Get();
+    return Run().rating.Get();
 }
 bool PopupRating::isShowRating() {
-    return g_isShowRating;
+    return Run().isShowRating;
 }
 
 std::string PopupRating::DefaultStoreUrl() {
@@ -255,12 +262,12 @@ std::string PopupRating::DefaultStoreUrl() {
 }
 
 void PopupRating::Awake() {
-    if (g_rating.Get() != nullptr && g_rating.Get() != this) {
+    if (Run().rating.Get() != nullptr && Run().rating.Get() != this) {
         duplicate_ = true;
         Engine::Destroy(GetGameObject());
         return;
     }
-    g_rating = this;
+    Run().rating = this;
     Engine::DontDestroyOnLoad(GetGameObject());
     for (size_t i = 0; i < stars_.buttons.size(); ++i) {
         if (Engine::Button* button = stars_.buttons[i].Get()) {
@@ -276,9 +283,9 @@ void PopupRating::OnDestroy() {
     for (const auto& b : stars_.buttons) {
         if (Engine::Button* button = b.Get()) button->onClick.Remove(this);
     }
-    if (g_rating.Get() == this) {
-        g_rating = nullptr;
-        g_isShowRating = false;  // no popup left to close the prompt
+    if (Run().rating.Get() == this) {
+        Run().rating = nullptr;
+        Run().isShowRating = false;  // no popup left to close the prompt
     }
 }
 
@@ -301,7 +308,7 @@ void PopupRating::OnShown() {
     LightStars(0);
 }
 void PopupRating::OnHidden() {
-    g_isShowRating = false;
+    Run().isShowRating = false;
 }
 
 void PopupRating::OnClickStar(int star) {
@@ -326,7 +333,7 @@ void PopupRating::Update() {
 }
 
 void PopupRating::ShowRate() {
-    if (Engine::PlayerPrefs::GetInt(kKeyHasRated5Star, 0) != 0 || g_isShowRating) return;
+    if (Engine::PlayerPrefs::GetInt(kKeyHasRated5Star, 0) != 0 || Run().isShowRating) return;
     PopupRating* popup = Instance();
     if (popup == nullptr) {
         Engine::Log::Warning("PopupRating: no rating popup in this run");
@@ -337,7 +344,7 @@ void PopupRating::ShowRate() {
     const int64_t last = Engine::PlayerPrefs::GetInt(kKeyLastShow, 0);
     const int64_t interval = std::max<int32_t>(popup->minShowIntervalSeconds, 0);
     if (last <= 0 || now - last >= interval) {
-        g_isShowRating = true;
+        Run().isShowRating = true;
         Engine::PlayerPrefs::SetInt(
             kKeyLastShow, static_cast<int>(std::min<int64_t>(now, std::numeric_limits<int32_t>::max())));
         Engine::PlayerPrefs::Save();

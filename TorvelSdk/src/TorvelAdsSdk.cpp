@@ -27,13 +27,7 @@ using State = GameLoggerAdsState;
 namespace Detail {
 
 AdsState& Ads() {
-    static std::unique_ptr<AdsState> state;
-    const uint64_t epoch = Kit().epoch;
-    if (!state || state->epoch != epoch) {
-        state = std::make_unique<AdsState>();
-        state->epoch = epoch;
-    }
-    return *state;
+    return Engine::Runtime::Current().Service<AdsState>();
 }
 
 }  // namespace Detail

@@ -204,10 +204,12 @@ TEST_F(Lookups, SkinUnlockState) {
     EXPECT_TRUE(FactoryCharacter::IsAllSkinUnlocked());
     EXPECT_EQ(FactoryCharacter::GetRandomSkinNotUnlocked(), nullptr);
 
-    // A new runtime brings a new record: the kept entry of the same asset follows it.
+    // A new runtime brings a new record and loads the asset anew; its entries follow the new record.
     runtime_ = std::make_unique<Engine::Runtime>();
-    EXPECT_FALSE(skins[2].Data().isUnlocked());
-    skins[2].Data().Unlock();
+    GameTest::UseSmallContent();  // the test content belongs to the run as well
+    const auto& again = FactoryCharacter::Skins();
+    EXPECT_FALSE(again[2].Data().isUnlocked());
+    again[2].Data().Unlock();
     EXPECT_TRUE(DataCharacterSkin::Get("SkinC").isUnlocked());
 }
 

@@ -231,7 +231,7 @@ TEST_F(BrokenCopy, MissingSettingsAssetUsesClassDefaultsUntilItAppears) {
     fs::remove(File("Game.FactoryConfig"));
     Engine::Resources::SetRoot(root_);
     Engine::Resources::ClearCache();
-    FactoryConfig::SetInstanceForTests(nullptr);
+    Engine::Runtime rt;  // the settings assets of a run
     {
         Engine::Log::Capture log;
         EXPECT_EQ(FactoryConfig::HpMineStart(), 20.0);
@@ -243,7 +243,6 @@ TEST_F(BrokenCopy, MissingSettingsAssetUsesClassDefaultsUntilItAppears) {
 
     Engine::Resources::SetRoot({});
     Engine::Resources::ClearCache();
-    FactoryConfig::SetInstanceForTests(nullptr);
 }
 
 }  // namespace

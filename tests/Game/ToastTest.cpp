@@ -35,7 +35,6 @@ struct ToastScene {
         RectTransform& rect = RectTransform::Create("Pages", &canvas.GetTransform());
         container = &rect.GetGameObject().AddComponent<Ketterbol::Gui::GuiNavPageContainer>(0).GetTransform();
     }
-    ~ToastScene() { PlatformBridge::ResetForTests(); }
 
     std::vector<GuiNotificationText*> Shown() const {
         std::vector<GuiNotificationText*> out;

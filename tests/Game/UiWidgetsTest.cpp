@@ -189,7 +189,6 @@ TEST(UiWidgets, VersionLabelHapticButtonAndBillboard) {
     AppInfo::SetVersion("2.3.1");
     auto& version = GameObject::Create("Version").AddComponent<UITextVersion>();
     EXPECT_EQ(version.Text().GetText(), "Version 2.3.1");
-    AppInfo::ResetForTests();
 
     auto vibrator = std::make_shared<FakeVibrator>();
     PlatformBridge::InstallForTests(vibrator, true);
@@ -200,7 +199,6 @@ TEST(UiWidgets, VersionLabelHapticButtonAndBillboard) {
     vibrator->Clear();
     button.Press();
     EXPECT_FALSE(vibrator->Effects().empty());
-    PlatformBridge::ResetForTests();
 
     auto& camera = GameObject::Create("Camera").AddComponent<Camera>();
     camera.SetMain(true);
@@ -229,7 +227,6 @@ TEST(UiWidgets, ScreenDensityIsReadOnThePhoneOnly) {
     UtilsScreen::InitOnStartup();
     EXPECT_EQ(UtilsScreen::DPI, 420.0f);
     EXPECT_TRUE(log.Contains("density", LogLevel::Error));
-    PlatformBridge::ResetForTests();
     Screen::Reset();
     UtilsScreen::DPI = 0.0f;
 }

@@ -37,10 +37,7 @@ struct Rig {
         AppStore::SetStoreHost("https://shop.test");
         Engine::AppInfo::SetIdentifier("com.delve.mining");
     }
-    ~Rig() {
-        Engine::AppInfo::ResetForTests();
-        Engine::SetUnobservedFailureHandler(previous);
-    }
+    ~Rig() { Engine::SetUnobservedFailureHandler(previous); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) rt.Frame(0.02);
     }

@@ -69,6 +69,7 @@ struct MachineList : ListUnderTest {
 class HandlerListScript : public ::testing::TestWithParam<std::function<std::unique_ptr<ListUnderTest>()>> {};
 
 TEST_P(HandlerListScript, FollowsTheSharedRules) {
+    Engine::Runtime rt;  // the bus's lists belong to a run
     std::unique_ptr<ListUnderTest> list = GetParam()();
     std::string trace;
     const char a = 'A', b = 'B', c = 'C', x = 'X';

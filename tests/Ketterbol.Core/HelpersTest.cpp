@@ -255,7 +255,7 @@ struct HeaderType {
 
 TEST(KtDebug, HeaderColoursAndFormats) {
     if (!Engine::kDevelopmentBuild) GTEST_SKIP();
-    KtDebug::ResetForTests();
+    Engine::Runtime rt;  // header colours are remembered per run
     Engine::Log::Capture log;
     KtDebug::Log("h1", "one");
     KtDebug::LogWarning("h2", "two");

@@ -67,6 +67,7 @@ struct PingListener {
 };
 
 TEST(EventBus, MemberListenersAndPostingWithoutListeners) {
+    Engine::Runtime rt;
     Ping p;
     p.n = 3;
     EXPECT_NO_THROW(EventBus<Ping>::Post(p));

@@ -43,12 +43,8 @@ struct GuiButtonTest : UiTests::UiTest {
 
     GuiButtonTest() {
         previous = GuiClickSound::SetPlayer([this](const std::string& s) { sounds.push_back(s); });
-        Ketterbol::Gui::GuiSos::ResetForTests();
     }
-    ~GuiButtonTest() override {
-        GuiClickSound::SetPlayer(previous);
-        Ketterbol::Gui::GuiSos::ResetForTests();
-    }
+    ~GuiButtonTest() override { GuiClickSound::SetPlayer(previous); }
 
     CountingButton& MakeButton(const nlohmann::json& data = nlohmann::json::object()) {
         button = &Box("Button", 0, 0, 100, 100).GetGameObject().AddComponent<CountingButton>(data);

@@ -128,7 +128,6 @@ struct NavFixture {
         g_notices = &notices;
         RegisterTemplates();
         Addressables::SetCompletionFrames(loadFrames);
-        GuiNavSos::ResetForTests();
         GuiNavSos::BindInputActions(actions);
         previousHandler =
             SetUnobservedFailureHandler([this](std::exception_ptr e) { unobserved.push_back(e); });
@@ -142,7 +141,6 @@ struct NavFixture {
     ~NavFixture() {
         SetUnobservedFailureHandler(previousHandler);
         GuiNavSos::BindInputActions(nullptr);
-        GuiNavSos::ResetForTests();
         Addressables::SetCompletionFrames(1);
         g_notices = nullptr;
     }

@@ -41,10 +41,9 @@ const Device kOldPhone = {"old phone", true, 25, true, true, true};
 
 // A scripted device and a fresh runtime (the haptics state lives per runtime).
 struct Rig {
+    Engine::Runtime rt;  // first: the fake device is installed into this run
     std::shared_ptr<FakeVibrator> device;
-    Engine::Runtime rt;
     explicit Rig(const Device& d) : device(Install(d)) {}
-    ~Rig() { Engine::PlatformBridge::ResetForTests(); }
 };
 
 struct Phone : ::testing::Test {

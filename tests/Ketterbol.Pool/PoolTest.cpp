@@ -321,17 +321,18 @@ TEST_F(Hooks, AHookMayTakeAnotherPooledObject) {
     Engine::TemplateRegistry::Remove("Pool/Spawner");
 }
 
-TEST(PoolState, EachRuntimeStartsWithoutPools) {
-    Engine::TemplateRegistry::Register("Pool/Plain", [](GameObject&) {});
-    const Engine::Template* plain = Engine::TemplateRegistry::Find("Pool/Plain");
+TEST(PoolState, EachRuntimeStartsWithoutPoolsOrTemplates) {
     {
         Engine::Runtime rt;
+        Engine::TemplateRegistry::Register("Pool/Plain", [](GameObject&) {});
+        const Engine::Template* plain = Engine::TemplateRegistry::Find("Pool/Plain");
         PoolPrefabShared::Prewarm(plain, 1);
         EXPECT_NE(PoolPrefabShared::GetPool(plain), nullptr);
     }
     Engine::Runtime rt;
-    EXPECT_EQ(PoolPrefabShared::GetPool(plain), nullptr);
-    Engine::TemplateRegistry::Remove("Pool/Plain");
+    EXPECT_FALSE(Engine::TemplateRegistry::Contains("Pool/Plain"));
+    Engine::TemplateRegistry::Register("Pool/Plain", [](GameObject&) {});
+    EXPECT_EQ(PoolPrefabShared::GetPool(Engine::TemplateRegistry::Find("Pool/Plain")), nullptr);
 }
 
 }  // namespace

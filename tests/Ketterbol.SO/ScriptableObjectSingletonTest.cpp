@@ -1,9 +1,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
+#include <Engine/Core/Runtime.h>
 #include <Ketterbol/SO/ScriptableObjectSingleton.h>
 
 namespace {
@@ -23,6 +25,7 @@ TEST(ScriptableObjectSingleton, LoadsByQualifiedNameAndRetriesWhileMissing) {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     const fs::path root = tmpl;
     Engine::Resources::SetRoot(root);
+    std::optional<Engine::Runtime> rt(std::in_place);
 
     EXPECT_EQ(SpeedConfig::ResourcePath(), "ScriptableObjectSingleton/Tests.SpeedConfig");
     EXPECT_EQ(SpeedConfig::Instance(), nullptr);
@@ -38,7 +41,9 @@ TEST(ScriptableObjectSingleton, LoadsByQualifiedNameAndRetriesWhileMissing) {
     Engine::Resources::ClearCache();
     EXPECT_EQ(SpeedConfig::Instance(), found);  // cached for the run
 
-    SpeedConfig::ResetForTests();
+    rt.reset();  // a new run looks it up afresh
+    rt.emplace();
+    EXPECT_EQ(SpeedConfig::Instance(), nullptr);
     Engine::Resources::SetRoot({});
 }
 

@@ -72,7 +72,7 @@ struct Loader : ::testing::Test {
 
     // The settings asset is cached twice: by its singleton and by the resource cache.
     static void Forget() {
-        SceneLoaderSos::ResetForTests();
+        SceneLoaderSos::Forget();
         Engine::Resources::ClearCache();
     }
     void WriteSos(const std::string& json) {

@@ -375,7 +375,7 @@ TEST_F(AdsTest, FreeAdsModeBehavesAsIfEveryAdWasWatched) {
 }
 
 TEST_F(AdsTest, BeforeStartUpThereIsNoManagerAndEveryCallerStillHearsBack) {
-    ResetKitForTests();
+    Relaunch();
     UseConfig(server_->BaseUrl()).maxInterstitial = "inter-1";
     int closed = 0;
     std::vector<bool> answers;
@@ -402,7 +402,7 @@ TEST_F(AdsTest, TheRemoveAdsSwitchIsStoredAndReadAgainAtStartUp) {
 
     // A later launch: InitOnStartup starts the ads last, over the run's mediation service.
     Engine::PlayerPrefs::SetInt("RemoveAds", 1);
-    ResetKitForTests();
+    Relaunch();
     UseConfig(server_->BaseUrl());
     auto network = std::make_shared<FakeAdNetwork>();
     KitPlatform platform;

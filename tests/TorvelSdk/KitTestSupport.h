@@ -39,6 +39,11 @@ protected:
         runtime_ = nullptr;
         clean_.reset();
     }
+    // A later launch: stored settings kept, everything else of the run (the kit's state too) fresh.
+    void Relaunch() {
+        clean_->Relaunch();
+        runtime_ = &clean_->Runtime();
+    }
 
     // A configuration as the asset would give it, pointing the client at `baseUrl`.
     TorvelSdk::TorvelConfig& UseConfig(const std::string& baseUrl, const std::string& appToken = "A") {

@@ -45,7 +45,7 @@ protected:
     }
     // One launch with fresh kit state over the stored settings of the earlier ones.
     void Launch(const std::string& adjustToken = "attribution-token") {
-        ResetKitForTests();
+        Relaunch();
         trace_.clear();
         UseConfig("http://127.0.0.1:9/log/v2").adjustAppToken = adjustToken;
         analytics_ = std::make_shared<FakeAnalyticsService>();
@@ -125,7 +125,7 @@ TEST_F(StartupTest, AStoredFirstOpenTimeThatIsNoNumberStartsAgain) {
 }
 
 TEST_F(StartupTest, AFailingServiceDoesNotStopTheStartUp) {
-    ResetKitForTests();
+    Relaunch();
     UseConfig("http://127.0.0.1:9/log/v2");
     auto analytics = std::make_shared<FakeAnalyticsService>();
     analytics->throwOnCheck = true;
@@ -178,7 +178,7 @@ TEST_F(StartupTest, TheConfigurationAssetIsTrimmedAndOverriddenFromTheEnvironmen
     Engine::Resources::SetRoot(root);
     Engine::Resources::ClearCache();
     ::setenv("TORVEL_ADJUST_APP_TOKEN", " from-env ", 1);
-    ResetKitForTests();
+    Relaunch();
     const TorvelConfig& config = TorvelConfig::CONFIG();
     ::unsetenv("TORVEL_ADJUST_APP_TOKEN");
     EXPECT_TRUE(TorvelConfig::Loaded());
@@ -190,11 +190,11 @@ TEST_F(StartupTest, TheConfigurationAssetIsTrimmedAndOverriddenFromTheEnvironmen
 
     Engine::Resources::SetRoot(dataDir_ / "nowhere");
     Engine::Resources::ClearCache();
-    ResetKitForTests();
+    Relaunch();
     EXPECT_FALSE(TorvelConfig::Loaded());
     Engine::Resources::SetRoot({});
     Engine::Resources::ClearCache();
-    ResetKitForTests();
+    Relaunch();
     EXPECT_TRUE(TorvelConfig::Loaded()) << "the shipped asset";
     EXPECT_EQ(TorvelConfig::ResourcePath(), "TorvelSdk/Torvel.TorvelConfig");
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A clean publisher kit for one test: its own data folder (KT_DATA_DIR) and stored settings, the kit's
-// state reset, a known version text, and a fresh runtime driven by hand. Everything is undone on destruction.
+// A clean publisher kit for one test: its own data folder (KT_DATA_DIR), a fresh runtime driven by hand
+// (which brings fresh stored settings and kit state, as a new process would) and a known version text.
+// Everything is undone on destruction.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,7 +14,6 @@
 #include <Engine/Core/Runtime.h>
 #include <Engine/Platform/AppInfo.h>
 #include <Engine/Platform/PlayerPrefs.h>
-#include <TorvelSdk/Kit.h>
 
 namespace TestSupport {
 
@@ -25,22 +25,26 @@ public:
             (folderPrefix + "-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dataDir_);
         ::setenv("KT_DATA_DIR", dataDir_.c_str(), 1);
-        Engine::PlayerPrefs::ResetForTests();
-        TorvelSdk::ResetKitForTests();
-        Engine::AppInfo::SetVersion("1.7");
         runtime_ = std::make_unique<Engine::Runtime>();
+        Engine::AppInfo::SetVersion("1.7");
     }
     ~CleanKit() {
-        TorvelSdk::ResetKitForTests();
         runtime_.reset();
-        Engine::PlayerPrefs::ResetForTests();
-        Engine::AppInfo::ResetForTests();
         ::unsetenv("KT_DATA_DIR");
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }
     CleanKit(const CleanKit&) = delete;
     CleanKit& operator=(const CleanKit&) = delete;
+
+    // A later launch over the same data folder: the stored settings are written, as quitting would, and
+    // a new runtime (a new process) starts with the kit's state fresh.
+    void Relaunch() {
+        Engine::PlayerPrefs::Save();
+        runtime_.reset();
+        runtime_ = std::make_unique<Engine::Runtime>();
+        Engine::AppInfo::SetVersion("1.7");
+    }
 
     Engine::Runtime& Runtime() { return *runtime_; }
     const std::filesystem::path& DataDir() const { return dataDir_; }

@@ -4,6 +4,7 @@
 
 #include <Engine/Assets/AssetReference.h>
 #include <Engine/Core/Log.h>
+#include <Engine/Core/Runtime.h>
 #include <Engine/Tasks/Awaitables.h>
 #include <Ketterbol/Gui/GuiNav.h>
 #include <Ketterbol/Gui/GuiNavPage.h>
@@ -25,9 +26,13 @@ void DefaultToast(std::string_view text) {
     Gui::GuiNotificationTextHelper::Push(text);
 }
 
+// The handler installed for this run (none: the default toast).
+struct ToastSlot {
+    AdsHelper::ToastHandler handler;
+};
+
 AdsHelper::ToastHandler& Toast() {
-    static AdsHelper::ToastHandler handler;
-    return handler;
+    return Engine::Runtime::Current().Service<ToastSlot>().handler;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// The kit's run state, in one object so a test can start from a clean kit. The static facades
-// (TorvelSdk, RemoteConfig, FirebaseManager, TorvelConfig) read and write it. Main thread only, except
-// the analytics flag, which the service's worker thread sets.
+// The kit's run state, a service of the current runtime: a new runtime starts with a clean kit, as a
+// new process would. The static facades (TorvelSdk, RemoteConfig, FirebaseManager, TorvelConfig) read
+// and write it. Main thread only, except the analytics flag, which the service's worker thread sets
+// (the worker holds the flag, not the kit).
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -17,6 +18,8 @@
 #include <TorvelSdk/TorvelLog.h>
 
 namespace TorvelSdk {
+
+uint64_t NextKitEpoch();
 
 struct KitState {
     // start-up
@@ -48,12 +51,10 @@ struct KitState {
 
     KitPlatform platform;
     bool logAutoStart = true;  // for the next TorvelLog that wakes
-    // Moves on at each reset, so work that a worker hands back for an older kit is dropped.
-    uint64_t epoch = 0;
+    // Differs between kits, so work that a worker hands back for an older kit is dropped.
+    uint64_t epoch = NextKitEpoch();
 };
 
 KitState& Kit();
-// Forgets the whole run state (services included) as a fresh process would start.
-void ResetKitForTests();
 
 }  // namespace TorvelSdk

@@ -14,6 +14,7 @@ uint32_t AcquireSlot(Object* object) {
         g_slots.push_back(Slot{});
     }
     g_slots[slot].object = object;
+    ++g_liveObjects;
     return slot;
 }
 
@@ -21,6 +22,7 @@ void ReleaseSlot(uint32_t slot) {
     g_slots[slot].object = nullptr;
     ++g_slots[slot].generation;
     g_freeSlots.push_back(slot);
+    --g_liveObjects;
 }
 
 }  // namespace Detail

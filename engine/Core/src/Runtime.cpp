@@ -6,6 +6,8 @@
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Log.h>
 
+#include <fmt/format.h>
+
 namespace Engine {
 namespace {
 
@@ -62,6 +64,7 @@ Runtime& Runtime::Current() {
 }
 
 Runtime::Runtime() {
+    liveObjectsBefore_ = Detail::g_liveObjects;
     previous_ = s_current;
     s_current = this;
     activeScene_ = &CreateScene("Untitled", -1);
@@ -73,8 +76,33 @@ Runtime::~Runtime() {
     Runtime* outer = s_current;
     s_current = this;
     TearDownAll();
-    while (!services_.empty()) services_.pop_back();
+#ifdef KT_DEVELOPMENT
+    std::vector<std::string> report = TeardownReport();
+#endif
+    // Newest first; one at a time out of the list, so a dying service may still look others up (or
+    // make one, which this loop then ends too).
+    while (!services_.empty()) {
+        std::unique_ptr<RuntimeService> last = std::move(services_.back().service);
+        services_.pop_back();
+        last.reset();
+    }
+#ifdef KT_DEVELOPMENT
+    if (Detail::g_liveObjects > liveObjectsBefore_)
+        report.push_back(fmt::format("{} engine object(s) made during the run are still alive",
+                                     Detail::g_liveObjects - liveObjectsBefore_));
+    for (const std::string& line : report) Log::Warning("Runtime teardown: {}", line);
+#endif
     s_current = (outer == this) ? previous_ : outer;
+    // Dying out of order (a newer runtime still alive): take this one out of the chain of previous ones.
+    for (Runtime* r = s_current; r != nullptr; r = r->previous_)
+        if (r->previous_ == this) r->previous_ = previous_;
+}
+
+std::vector<std::string> Runtime::TeardownReport() const {
+    std::vector<std::string> lines;
+    if (!objects_.empty()) lines.push_back(fmt::format("{} scene object(s) still alive", objects_.size()));
+    for (const auto& e : services_) e.service->ReportAtTeardown(lines);
+    return lines;
 }
 
 // ---------------------------------------------------------------- services

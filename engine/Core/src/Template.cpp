@@ -16,9 +16,14 @@ struct TemplateAccess {
     }
 };
 
+namespace {
+struct TemplateTable {
+    std::map<std::string, Template, std::less<>> byName;
+};
+}  // namespace
+
 std::map<std::string, Template, std::less<>>& TemplateRegistry::Table() {
-    static std::map<std::string, Template, std::less<>> table;
-    return table;
+    return Runtime::Current().Service<TemplateTable>().byName;
 }
 
 void TemplateRegistry::Register(std::string name, std::function<void(GameObject&)> build) {

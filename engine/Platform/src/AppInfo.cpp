@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <Engine/Core/Runtime.h>
+
 namespace Engine::AppInfo {
 
 namespace {
@@ -17,26 +19,32 @@ constexpr std::string_view kBuildIdentifier = KT_APP_IDENTIFIER;
 constexpr std::string_view kBuildIdentifier = kFallbackIdentifier;
 #endif
 
-std::optional<std::string> g_version;
-std::optional<std::string> g_identifier;
+// What the front end or a test set for this run.
+struct Overrides {
+    std::optional<std::string> version;
+    std::optional<std::string> identifier;
+};
+
+const Overrides* Current() {
+    const Runtime* rt = Runtime::TryCurrent();
+    return rt ? rt->FindService<Overrides>() : nullptr;
+}
 
 }  // namespace
 
 std::string Version() {
-    return g_version ? *g_version : std::string(kBuildVersion);
+    const Overrides* o = Current();
+    return o && o->version ? *o->version : std::string(kBuildVersion);
 }
 std::string Identifier() {
-    return g_identifier ? *g_identifier : std::string(kBuildIdentifier);
+    const Overrides* o = Current();
+    return o && o->identifier ? *o->identifier : std::string(kBuildIdentifier);
 }
 void SetVersion(std::string_view version) {
-    g_version = std::string(version);
+    Runtime::Current().Service<Overrides>().version = std::string(version);
 }
 void SetIdentifier(std::string_view identifier) {
-    g_identifier = std::string(identifier);
-}
-void ResetForTests() {
-    g_version.reset();
-    g_identifier.reset();
+    Runtime::Current().Service<Overrides>().identifier = std::string(identifier);
 }
 
 }  // namespace Engine::AppInfo

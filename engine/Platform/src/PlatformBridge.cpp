@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <Engine/Core/Runtime.h>
+
 namespace Engine::PlatformBridge {
 
 namespace {
@@ -12,14 +14,15 @@ struct BridgeState {
 };
 
 BridgeState& State() {
-    static BridgeState state;
-    return state;
+    return Runtime::Current().Service<BridgeState>();
 }
 
 }  // namespace
 
 bool IsAndroid() {
-    return State().android;
+    const Runtime* rt = Runtime::TryCurrent();
+    const BridgeState* state = rt ? rt->FindService<BridgeState>() : nullptr;
+    return state && state->android;
 }
 
 Vibrator& GetVibrator() {
@@ -33,10 +36,6 @@ void Vibrate() {
 void InstallForTests(std::shared_ptr<Vibrator> vibrator, bool isAndroid) {
     State().vibrator = vibrator ? std::move(vibrator) : std::make_shared<NullVibrator>();
     State().android = isAndroid;
-}
-
-void ResetForTests() {
-    InstallForTests(nullptr, false);
 }
 
 }  // namespace Engine::PlatformBridge

@@ -29,9 +29,9 @@ struct PrefsState {
     JsonValue values = JsonValue::object();
 };
 
+// One cache per runtime: a new runtime reads the file again, as a new process would.
 PrefsState& State() {
-    static PrefsState state;
-    return state;
+    return Runtime::Current().Service<PrefsState>();
 }
 
 // Saves on pause and quit of each runtime that used the settings: the phone may kill a paused app.
@@ -217,15 +217,6 @@ bool PlayerPrefs::Save() {
     }
     s.dirty = false;
     return true;
-}
-
-void PlayerPrefs::ResetForTests() {
-    PrefsState& s = State();
-    std::lock_guard lock(s.mutex);
-    s.loaded = false;
-    s.dirty = false;
-    s.values = JsonValue::object();
-    s.file.clear();
 }
 
 }  // namespace Engine

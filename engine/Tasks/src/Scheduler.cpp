@@ -7,6 +7,8 @@
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Log.h>
 
+#include <fmt/format.h>
+
 namespace Engine {
 
 namespace {
@@ -105,6 +107,11 @@ Scheduler& Scheduler::Of(Runtime& runtime) {
 
 std::size_t Scheduler::PendingCount() const {
     return waits_.size() - holes_ + posted_.size();
+}
+
+void Scheduler::ReportAtTeardown(std::vector<std::string>& lines) const {
+    if (const std::size_t live = PendingCount(); live > 0)
+        lines.push_back(fmt::format("{} task(s) still live (waiting or queued)", live));
 }
 
 void Scheduler::Add(Detail::FrameWait& wait) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <Engine/Core/Log.h>
 #include <Engine/Core/Runtime.h>
 #include <Engine/Platform/Paths.h>
@@ -23,18 +25,19 @@ namespace {
 
 class PlayerPrefsTest : public ::testing::Test {
 protected:
-    PlayerPrefsTest() : env_("KT_DATA_DIR", dir_.Path().c_str()) { PlayerPrefs::ResetForTests(); }
-    ~PlayerPrefsTest() override {
-        Engine::Paths::InjectWriteFaultForTests(Engine::Paths::WriteFault::None);
-        PlayerPrefs::ResetForTests();
+    PlayerPrefsTest() : env_("KT_DATA_DIR", dir_.Path().c_str()) { rt_.emplace(); }
+    ~PlayerPrefsTest() override { Engine::Paths::InjectWriteFaultForTests(Engine::Paths::WriteFault::None); }
+    // A new process: a new runtime forgets the cache (without saving) and reads the file again.
+    void Restart() {
+        rt_.reset();
+        rt_.emplace();
     }
-    // A new process: the cache is forgotten and the file read again.
-    static void Restart() { PlayerPrefs::ResetForTests(); }
     fs::path File() const { return dir_.Path() / "prefs.json"; }
     void WriteFile(const std::string& text) const { std::ofstream(File(), std::ios::binary) << text; }
 
     TestSupport::TempDir dir_;
     TestSupport::ScopedEnv env_;
+    std::optional<Engine::Runtime> rt_;
 };
 
 TEST_F(PlayerPrefsTest, ValuesSurviveARestartWithTheirTypes) {
@@ -186,23 +189,22 @@ TEST_F(PlayerPrefsTest, ARefusedFloatLeavesTheSettingUnchanged) {
 }
 
 TEST_F(PlayerPrefsTest, TheRuntimeSavesOnPauseAndOnQuit) {
-    Engine::Runtime rt;
     PlayerPrefs::SetInt("pref_count_play", 1);
-    rt.Frame(0.02);
+    rt_->Frame(0.02);
     EXPECT_FALSE(fs::exists(File()));
 
-    rt.PostPause(false);  // coming back writes nothing
-    rt.Frame(0.02);
+    rt_->PostPause(false);  // coming back writes nothing
+    rt_->Frame(0.02);
     EXPECT_FALSE(fs::exists(File()));
 
-    rt.PostPause(true);
-    rt.Frame(0.02);
+    rt_->PostPause(true);
+    rt_->Frame(0.02);
     Restart();
     EXPECT_EQ(PlayerPrefs::GetInt("pref_count_play"), 1);
 
     PlayerPrefs::SetInt("pref_count_play", 2);
-    rt.PostQuit();
-    rt.Frame(0.02);
+    rt_->PostQuit();
+    rt_->Frame(0.02);
     Restart();
     EXPECT_EQ(PlayerPrefs::GetInt("pref_count_play"), 2);
 }

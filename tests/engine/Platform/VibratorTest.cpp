@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <Engine/Core/Log.h>
+#include <Engine/Core/Runtime.h>
 #include <Engine/Platform/PlatformBridge.h>
 #include <Engine/Platform/Vibrator.h>
 
@@ -71,8 +73,9 @@ TEST(VibrationEffectTest, WaveformAmplitudesMustMatchTheTimings) {
     EXPECT_EQ(VibrationEffect::kDefaultAmplitude, -1);
 }
 
-TEST(PlatformBridgeTest, DesktopByDefaultAndTestsCanInstallAFakePhone) {
-    Bridge::ResetForTests();
+TEST(PlatformBridgeTest, DesktopByDefaultAndTestsCanInstallAFakePhoneForOneRun) {
+    EXPECT_FALSE(Bridge::IsAndroid());  // no run at all
+    std::optional<Engine::Runtime> rt(std::in_place);
     EXPECT_FALSE(Bridge::IsAndroid());
     Engine::Vibrator& desktop = Bridge::GetVibrator();
     EXPECT_FALSE(desktop.HasActivity());
@@ -91,7 +94,8 @@ TEST(PlatformBridgeTest, DesktopByDefaultAndTestsCanInstallAFakePhone) {
     Bridge::GetVibrator().Vibrate(20);
     EXPECT_EQ(fake->Effects(), (Strings{"default", "vibrate(20)"}));
 
-    Bridge::ResetForTests();
+    rt.reset();  // the next run is the desktop again
+    rt.emplace();
     EXPECT_FALSE(Bridge::IsAndroid());
     EXPECT_FALSE(Bridge::GetVibrator().HasVibrator());
 }

@@ -11,6 +11,7 @@
 #include <Ketterbol/SO/ScriptableObjectSingleton.h>
 
 #include <Engine/Assets/JsonFields.h>
+#include <Engine/Core/Runtime.h>
 
 namespace Game::Json {
 using namespace Engine::Json;
@@ -39,25 +40,31 @@ public:
     // The loaded asset, loaded on first use; class defaults while it is missing.
     static const T& Current() { return Mutable(); }
     static T& Mutable() {
-        if (override_) return *override_;
+        Slots& slots = RunSlots();
+        if (slots.override_) return *slots.override_;
         if (const auto& loaded = Base::Instance()) return *loaded;
         // Looked up again on the next use, so an asset that appears later is found.
-        if (!fallback_) {
+        if (!slots.fallback) {
             Detail::ReportMissingSettings(Base::ResourcePath());
-            fallback_ = std::make_shared<T>();
+            slots.fallback = std::make_shared<T>();
         }
-        return *fallback_;
+        return *slots.fallback;
     }
-    // Tests: use this asset in place of the shipped one; none goes back to loading it (again).
+    // Tests: use this asset in place of the shipped one for the current run; none goes back to
+    // loading it (again).
     static void SetInstanceForTests(std::shared_ptr<T> asset) {
-        override_ = std::move(asset);
-        fallback_.reset();
-        Base::ResetForTests();
+        Slots& slots = RunSlots();
+        slots.override_ = std::move(asset);
+        slots.fallback.reset();
+        Base::Forget();
     }
 
 private:
-    static inline std::shared_ptr<T> override_;
-    static inline std::shared_ptr<T> fallback_;
+    struct Slots {
+        std::shared_ptr<T> override_;
+        std::shared_ptr<T> fallback;
+    };
+    static Slots& RunSlots() { return Engine::Runtime::Current().template Service<Slots>(); }
 };
 
 template <class T>

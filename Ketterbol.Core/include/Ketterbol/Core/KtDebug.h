@@ -66,17 +66,13 @@ public:
 
     static void LogException(const std::exception_ptr& exception, std::string_view context = {});
 
-    // The colour a header gets now (remembering it when it is new and none is given).
+    // The colour a header gets now (remembering it for the run when it is new and none is given).
     static Engine::Color HeaderColor(std::string_view header, std::optional<Engine::Color> headerColor);
-    static void ResetForTests();
 
 private:
     static void Plain(Engine::LogLevel level, std::string_view message, std::optional<Engine::Color> color);
     static void Headed(Engine::LogLevel level, std::string_view header, std::string_view message,
                        std::optional<Engine::Color> headerColor);
-
-    static std::map<std::string, Engine::Color, std::less<>> HeaderColorDict;
-    static int32_t _headerColorCount;
 };
 
 }  // namespace Ketterbol::Core

@@ -12,8 +12,8 @@
 
 #include <Engine/Core/Find.h>
 #include <Engine/Core/GameObject.h>
+#include <Engine/Core/Runtime.h>
 #include <Ketterbol/Core/MonoBase.h>
-#include <Ketterbol/Core/RuntimeStatics.h>
 
 namespace Ketterbol::Core {
 
@@ -82,7 +82,7 @@ private:
         Engine::Ref<T> instance;
         bool destroyed = false;
     };
-    static State& Statics() { return PerRuntime<State>(); }
+    static State& Statics() { return Engine::Runtime::Current().Service<State>(); }
     static std::recursive_mutex& Lock() {
         static std::recursive_mutex lock;
         return lock;

@@ -20,9 +20,9 @@
 #include <memory>
 #include <string_view>
 
+#include <Engine/Core/Runtime.h>
 #include <Engine/Events/Event.h>
 #include <Ketterbol/Core/MonoCallback.h>
-#include <Ketterbol/Core/RuntimeStatics.h>
 #include <Ketterbol/Data/DataFileHandler.h>
 
 namespace Ketterbol::Data {
@@ -78,7 +78,7 @@ private:
     struct Holder {
         std::shared_ptr<T> record;
     };
-    static std::shared_ptr<T>& Slot() { return Core::PerRuntime<Holder>().record; }
+    static std::shared_ptr<T>& Slot() { return Engine::Runtime::Current().Service<Holder>().record; }
 
     static inline const char kPauseKey{};
     static inline const char kFocusKey{};

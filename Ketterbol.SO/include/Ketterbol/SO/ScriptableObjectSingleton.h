@@ -5,7 +5,7 @@
 //
 // T is loadable by Engine::Resources (nlohmann from_json leaving absent fields at their defaults) and
 // declares kShortName and kQualifiedName. A missing asset gives null and is looked up again on the next
-// access; a found one stays cached for the rest of the run.
+// access; a found one stays cached for the rest of the run (the current engine runtime).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <Engine/Assets/Resources.h>
+#include <Engine/Core/Runtime.h>
 
 namespace Ketterbol::SO {
 
@@ -22,17 +23,21 @@ public:
     static constexpr std::string_view RootFolderName = "ScriptableObjectSingleton";
 
     static std::shared_ptr<T> Instance() {
-        if (!s_instance) s_instance = Engine::Resources::Load<T>(ResourcePath());
-        return s_instance;
+        std::shared_ptr<T>& cached = Cache().asset;
+        if (!cached) cached = Engine::Resources::Load<T>(ResourcePath());
+        return cached;
     }
 
     static std::string ResourcePath() { return fmt::format("{0}/{1}", RootFolderName, T::kQualifiedName); }
 
-    // Forgets the cached asset (tests, content reloads).
-    static void ResetForTests() { s_instance.reset(); }
+    // Forgets the cached asset: the next access loads it again (content reloads).
+    static void Forget() { Cache().asset.reset(); }
 
 private:
-    static inline std::shared_ptr<T> s_instance;
+    struct Cached {
+        std::shared_ptr<T> asset;
+    };
+    static Cached& Cache() { return Engine::Runtime::Current().template Service<Cached>(); }
 };
 
 }  // namespace Ketterbol::SO

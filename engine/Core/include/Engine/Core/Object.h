@@ -23,6 +23,7 @@ struct Slot {
 // Slot 0 is never handed out, so a default Ref (slot 0, generation 0) is always null.
 inline std::vector<Slot> g_slots;
 inline std::vector<uint32_t> g_freeSlots;
+inline std::size_t g_liveObjects = 0;  // engine objects alive in the process (teardown reports)
 uint32_t AcquireSlot(Object* object);
 void ReleaseSlot(uint32_t slot);
 }  // namespace Detail

@@ -26,6 +26,8 @@ class Component;
 class GameObject;
 class Transform;
 
+class Runtime;
+
 enum class RuntimePhase : uint8_t { FixedStep, Update, LateUpdate, EndOfFrame };
 
 // Engine modules (tasks, tweens, physics, scenes) hook into the loop as services of the runtime.
@@ -36,6 +38,18 @@ public:
     virtual void OnPhase(RuntimePhase phase) { (void)phase; }
     // Lower runs first within a phase.
     virtual int Priority() const { return 0; }
+    // Development builds: what this service still holds when its runtime is torn down (handlers
+    // left subscribed, tasks never finished), one line each. Nothing means it left nothing behind.
+    virtual void ReportAtTeardown(std::vector<std::string>& lines) const { (void)lines; }
+};
+
+// Run-wide state of any type, held by the runtime like a service (see Runtime::Service).
+template <class S>
+class StateService final : public RuntimeService {
+public:
+    explicit StateService(Runtime& runtime) requires std::is_constructible_v<S, Runtime&> : value(runtime) {}
+    StateService() requires(!std::is_constructible_v<S, Runtime&>) : value() {}
+    S value;
 };
 
 struct TimeState {
@@ -97,27 +111,34 @@ public:
     Event<Scene*, Scene*> activeSceneChanged;
 
     // ---- services
+    // Every run-wide table and singleton lives here, so a new runtime starts as a fresh process
+    // would. S is made on first use (from the runtime when it takes one) and dies with the runtime,
+    // after the objects. A RuntimeService joins the frame phases; any other type is plain state.
     template <class S>
     S& Service() {
-        if (S* s = FindService<S>()) return *s;
-        std::unique_ptr<S> made;
-        if constexpr (std::is_constructible_v<S, Runtime&>)
-            made = std::make_unique<S>(*this);
-        else
-            made = std::make_unique<S>();
-        S& ref = *made;
-        AddService(&ServiceKey<S>::id, std::move(made));
-        return ref;
+        if constexpr (!std::is_base_of_v<RuntimeService, S>) {
+            return Service<StateService<S>>().value;
+        } else {
+            return MakeService<S>();
+        }
     }
     template <class S>
     S* FindService() const {
-        for (const auto& e : services_)
-            if (e.key == &ServiceKey<S>::id) return static_cast<S*>(e.service.get());
-        return nullptr;
+        if constexpr (!std::is_base_of_v<RuntimeService, S>) {
+            StateService<S>* holder = FindService<StateService<S>>();
+            return holder ? &holder->value : nullptr;
+        } else {
+            for (const auto& e : services_)
+                if (e.key == &ServiceKey<S>::id) return static_cast<S*>(e.service.get());
+            return nullptr;
+        }
     }
+    // The lines the teardown report would give now (development builds log them at teardown).
+    std::vector<std::string> TeardownReport() const;
 
     // ---- engine internals used by other engine modules
     void TakeChangedTransforms(std::vector<Ref<Transform>>& out);
+
     // Processes destruction requests now (the end-of-frame sweep).
     void ProcessDestroyQueue();
     // Activation batches hold Awake/OnEnable of new components until the outermost batch ends, then
@@ -151,6 +172,18 @@ private:
     };
     enum class Notice { FocusOn, FocusOff, PauseOn, PauseOff, Quit };
 
+    template <class S>
+    S& MakeService() {
+        if (S* s = FindService<S>()) return *s;
+        std::unique_ptr<S> made;
+        if constexpr (std::is_constructible_v<S, Runtime&>)
+            made = std::make_unique<S>(*this);
+        else
+            made = std::make_unique<S>();
+        S& ref = *made;
+        AddService(&ServiceKey<S>::id, std::move(made));
+        return ref;
+    }
     void AddService(const void* key, std::unique_ptr<RuntimeService> service);
     void RunServices(RuntimePhase phase);
 
@@ -182,6 +215,7 @@ private:
 
     static inline Runtime* s_current = nullptr;
     Runtime* previous_ = nullptr;
+    std::size_t liveObjectsBefore_ = 0;  // engine objects alive when this runtime was made
 
     TimeState time_;
     std::vector<std::unique_ptr<Scene>> scenes_;

@@ -20,6 +20,7 @@ struct Template {
     std::function<void(GameObject& root)> build;
 };
 
+// The table belongs to the current runtime: a new runtime starts with no templates.
 class TemplateRegistry {
 public:
     static void Register(std::string name, std::function<void(GameObject& root)> build);

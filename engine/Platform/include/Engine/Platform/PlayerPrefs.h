@@ -5,7 +5,8 @@
 // (owner-only permissions) by Save(), when the application pauses and when it quits. Each key has one
 // type, the type of its last Set; a read with another type answers the default, as does a value of a
 // type these settings never write. A corrupt file never stops start-up: it is logged, moved aside to
-// prefs.json.corrupt and the settings start empty. Main thread only.
+// prefs.json.corrupt and the settings start empty. The cache belongs to the current runtime: a new
+// runtime reads the file again, as a new process would. Main thread only.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,9 +35,6 @@ public:
 
     // The file the settings live in (under the persistent-data folder of the moment).
     static std::filesystem::path FilePath();
-
-    // Forgets the cached settings without saving, as a fresh process would start.
-    static void ResetForTests();
 };
 
 }  // namespace Engine

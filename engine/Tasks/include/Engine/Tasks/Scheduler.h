@@ -77,6 +77,8 @@ public:
 
     // Waits and posted resumptions not yet resumed.
     std::size_t PendingCount() const;
+    // Tasks still waiting when the runtime goes (they are destroyed unfinished).
+    void ReportAtTeardown(std::vector<std::string>& lines) const override;
 
     // ---- used by the awaitables, completion sources and DestroyToken
     void Add(Detail::FrameWait& wait);
