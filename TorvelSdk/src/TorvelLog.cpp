@@ -118,8 +118,8 @@ void TorvelLog::Awake() {
     Engine::DontDestroyOnLoad(GetGameObject());
     platform_ = 4;
     autoStart_ = kit.logAutoStart;
-    http_ = kit.platform.http;
-    if (!http_) http_ = kit.platform.http = std::make_shared<Engine::CurlHttpClient>();
+    // The kit's own client when the platform gives one (tests, tools), else the runtime's.
+    http_ = kit.platform.http ? kit.platform.http : Engine::RuntimeHttpClient();
 
     clientId_ = PlayerPrefs::GetString(kKeyClientId);
     if (clientId_.empty()) {
@@ -130,7 +130,7 @@ void TorvelLog::Awake() {
     configId_ = PlayerPrefs::GetString(kKeyConfigId);
     if (configId_.empty()) configId_ = "default";
     data_ = PlayerPrefs::GetString(kKeyData);
-    LoadServerData("Load ServerConfig Default");
+    LoadServerData(DataSource::Stored);
 
     const TorvelConfig& config = TorvelConfig::CONFIG();
     appToken_ = config.appToken;
@@ -237,7 +237,7 @@ void TorvelLog::OnSessionReply(Outcome outcome, const json* body) {
             redirectsInARow_ = 0;
             TakeServerTexts(reply);
             if (Verbose()) Engine::Log::Info("sessionId: {}", sessionId_);
-            LoadServerData("Load ServerConfig Complete");
+            LoadServerData(DataSource::Server);
             ProcessQueue();
             return;
         case SessionStartResponse::STATUS_REDIRECT:
@@ -252,7 +252,7 @@ void TorvelLog::OnSessionReply(Outcome outcome, const json* body) {
             redirectsInARow_ = 0;
             TakeServerTexts(reply);
             disableLog_ = true;
-            LoadServerData("Load ServerConfig Complete");
+            LoadServerData(DataSource::Server);
             return;
         default:
             Engine::Log::Warning("TorvelLog: unknown session status {}", reply.status);
@@ -286,7 +286,9 @@ void TorvelLog::TakeServerTexts(const SessionStartResponse& reply) {
     PlayerPrefs::SetString(kKeyData, data_);
 }
 
-void TorvelLog::LoadServerData(std::string_view heading) {
+void TorvelLog::LoadServerData(DataSource source) {
+    const std::string_view heading =
+        source == DataSource::Server ? "Load ServerConfig Complete" : "Load ServerConfig Default";
     ServerConfig config;
     if (!data_.empty()) {
         try {
@@ -299,7 +301,7 @@ void TorvelLog::LoadServerData(std::string_view heading) {
     }
     Kit().serverConfig = config;
     Engine::Log::Info("{}: configId={}, data={}", heading, configId_, json(config).dump());
-    if (heading != "Load ServerConfig Default") Kit().serverConfigLoaded.Raise();
+    if (source == DataSource::Server) Kit().serverConfigLoaded.Raise();
 }
 
 // ---- reports

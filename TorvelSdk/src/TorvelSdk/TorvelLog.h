@@ -141,7 +141,9 @@ private:
     void RetrySessionLater();
     bool TakeRedirect(const std::string& baseUrl);
     void TakeServerTexts(const SessionStartResponse& reply);
-    void LoadServerData(std::string_view heading);
+    // Where the data text being read came from: only the server's own answer raises the "loaded" event.
+    enum class DataSource { Stored, Server };
+    void LoadServerData(DataSource source);
     void Enqueue(UrlEntry entry);
     bool Verbose() const;
 

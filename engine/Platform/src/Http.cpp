@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <Engine/Core/Runtime.h>
 #include <Engine/Platform/MainThread.h>
 
 namespace Engine {
@@ -261,6 +262,22 @@ void CurlHttpClient::Get(std::string url, HttpCallback done) {
     job->done = std::move(done);
     job->queue = std::move(queue);
     worker_->Submit(std::move(job));
+}
+
+namespace {
+struct RunHttp {
+    std::shared_ptr<IHttpClient> client;
+};
+}  // namespace
+
+std::shared_ptr<IHttpClient> RuntimeHttpClient() {
+    std::shared_ptr<IHttpClient>& client = Runtime::Current().Service<RunHttp>().client;
+    if (!client) client = std::make_shared<CurlHttpClient>();
+    return client;
+}
+
+void InstallRuntimeHttpClient(std::shared_ptr<IHttpClient> client) {
+    Runtime::Current().Service<RunHttp>().client = std::move(client);
 }
 
 }  // namespace Engine

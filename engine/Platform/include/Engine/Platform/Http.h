@@ -68,6 +68,12 @@ private:
     std::shared_ptr<Worker> worker_;
 };
 
+// The HTTP client of the current runtime, one of its services: the one installed for the run, else a
+// CurlHttpClient made on first use, which goes (stopping its worker) with the runtime.
+std::shared_ptr<IHttpClient> RuntimeHttpClient();
+// Installs the run's client (a test's recorder, a tool's own options); null goes back to the default.
+void InstallRuntimeHttpClient(std::shared_ptr<IHttpClient> client);
+
 // application/x-www-form-urlencoded escaping of the UTF-8 bytes: A-Z a-z 0-9 and "*-._" stay, a space
 // becomes "+", every other byte becomes %XX (upper-case hex).
 std::string FormEscape(std::string_view text);
