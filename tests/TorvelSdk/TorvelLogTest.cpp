@@ -393,3 +393,39 @@ TEST_F(TorvelLogTest, ServerDataReadAsARecord) {
     EXPECT_TRUE(capture.Contains(
         "Load ServerConfig Complete: configId=cfg-9, data={\"testInt\":77,\"testStr\":\"hello34\"}"));
 }
+
+namespace {
+// Counts the requests and hands them to a real client.
+class CountingHttp final : public Engine::IHttpClient {
+public:
+    void Get(std::string url, Engine::HttpCallback done) override {
+        ++count;
+        inner_.Get(std::move(url), std::move(done));
+    }
+    int count = 0;
+
+private:
+    Engine::CurlHttpClient inner_;
+};
+}  // namespace
+
+TEST_F(TorvelLogTest, TheRuntimesClientCarriesTheRequestsAndOnlyTheServersDataRaisesLoaded) {
+    auto server = StartServer();
+    auto http = std::make_shared<CountingHttp>();
+    Engine::InstallRuntimeHttpClient(http);
+    PlayerPrefs::SetString(TorvelLog::kKeyData, R"({"testInt":5})");  // stored by an earlier launch
+    int loaded = 0;
+    const int token = 0;
+    ServerConfig::eventLoadConfigComplete().Add(&token, [&] { ++loaded; });
+
+    UseConfig(server->BaseUrl());
+    TorvelLog::Init();
+    TorvelLog& log = *TorvelLog::Instance();
+    EXPECT_EQ(ServerConfig::CONFIG().testInt, 5);
+    EXPECT_EQ(loaded, 0) << "the stored text is not the server's answer";
+    ASSERT_TRUE(PumpUntil([&] { return !log.SessionId().empty(); }));
+    EXPECT_EQ(loaded, 1);
+    EXPECT_GE(http->count, 1);
+    EXPECT_EQ(Kit().platform.http, nullptr) << "the client installs nothing into the kit";
+    ServerConfig::eventLoadConfigComplete().Remove(&token);
+}
