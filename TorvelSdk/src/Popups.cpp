@@ -301,7 +301,7 @@ void PopupRating::LightStars(int count) {
 void PopupRating::OnDisable() {
     PopupBase::OnDisable();
     // The prompt goes with the popup; a hide stopped on the way would otherwise hold it open for good.
-    if (g_rating.Get() == this) g_isShowRating = false;
+    if (Run().rating.Get() == this) Run().isShowRating = false;
 }
 
 void PopupRating::OnShown() {
