@@ -60,9 +60,7 @@ class GameRun {
 public:
     explicit GameRun(const std::filesystem::path& dataDir) {
         ::setenv("KT_DATA_DIR", dataDir.c_str(), 1);
-        Engine::PlayerPrefs::ResetForTests();
-        TorvelSdk::ResetKitForTests();
-        runtime_ = std::make_unique<Engine::Runtime>();
+        runtime_ = std::make_unique<Engine::Runtime>();  // fresh stored settings and kit, as a process
         Engine::InputSystem::Instance().Attach(*runtime_);
         Engine::Gamepad::Current().SetLeftStick({0, 0});
     }
@@ -70,8 +68,6 @@ public:
         runtime_->PostQuit();
         runtime_->Frame(kDt);
         runtime_.reset();
-        TorvelSdk::ResetKitForTests();
-        Engine::PlayerPrefs::ResetForTests();
         ::unsetenv("KT_DATA_DIR");
     }
 

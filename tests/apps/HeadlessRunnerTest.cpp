@@ -164,11 +164,9 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ActionProbe::samples = &samples;
-        TorvelSdk::ResetKitForTests();
     }
     ~HeadlessRun() override {
         ActionProbe::samples = nullptr;
-        TorvelSdk::ResetKitForTests();
         ::unsetenv("KT_DATA_DIR");
         fs::remove_all(dir_);
     }
@@ -291,8 +289,7 @@ TEST_F(HeadlessRun, TheKitRunsOnInProcessStandInsAndItsRequestsRepeatRunAfterRun
     EXPECT_NE(std::find(events.begin(), events.end(), "analytics login"), events.end());
     EXPECT_FALSE(first["adRequests"].empty());
 
-    for (int run = 0; run < 3; ++run) {
-        TorvelSdk::ResetKitForTests();
+    for (int run = 0; run < 3; ++run) {  // each run is its own runtime, so a clean kit
         fs::remove_all(dir_ / "data");
         ASSERT_EQ(Run(120, "", true, true), 0) << err;
         EXPECT_EQ(State(), first);
