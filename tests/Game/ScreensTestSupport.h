@@ -128,6 +128,22 @@ protected:
         return pressed;
     }
 
+    // "<event>?<parameters>" of each game event the logging client holds, in order ("rebirth_success
+    // rebirth_level=_i2").
+    static std::vector<std::string> GameEvents() {
+        std::vector<std::string> out;
+        for (const TorvelSdk::UrlEntry& entry : TorvelSdk::TorvelLog::Instance()->PendingRequests()) {
+            const std::string& url = entry.url;
+            const auto name = url.find("eventName=");
+            const auto query = url.find('?');
+            if (name == std::string::npos || query == std::string::npos) continue;
+            const std::string event = url.substr(name + 10, url.find('&', name) - name - 10);
+            const std::string params = url.substr(query + 1, url.find("&eventName") - query - 1);
+            out.push_back(event + " " + params);
+        }
+        return out;
+    }
+
     std::optional<TestSupport::CleanKit> clean_;
     Engine::Runtime* runtime_ = nullptr;
     std::shared_ptr<TorvelSdk::FakeAnalyticsService> analytics_ =

@@ -4,7 +4,15 @@
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Template.h>
 
+#include <Engine/Ui/Layout.h>
+#include <Engine/Ui/Mask.h>
+#include <Engine/Ui/ScrollRect.h>
+
 #include <Game/Screens/CurrencyBar.h>
+#include <Game/Screens/PageShell.h>
+#include <Game/Screens/UITextBase.h>
+#include <Game/Screens/UpgradeView.h>
+#include <Game/Screens/WeaponShop.h>
 
 #include "HudBuild.h"
 #include "UiBuild.h"
@@ -68,10 +76,149 @@ void RegisterSpreadTemplates() {
     });
 }
 
+constexpr Color kPanelColor{0.12f, 0.14f, 0.22f, 0.97f};
+constexpr Color kBuy{0.3f, 0.75f, 0.35f, 1};
+constexpr Color kEquip{0.3f, 0.55f, 0.9f, 1};
+constexpr Color kBadge{0.95f, 0.8f, 0.25f, 1};
+
+// The page's panel: title on top, a close button at its upper right that may show an interstitial.
+Transform& PagePanel(GameObject& root, const std::string& closeName, const std::string& title,
+                     AdsPlacement closePlacement, Engine::Vector2 size = {940, 1400}) {
+    MakePage(root);
+    RectTransform& panel = UiBuild::Rect("Panel", &root.GetTransform(), size);
+    UiBuild::Image(panel, kPanelColor);
+    Engine::Text& label = UiBuild::Label("Title", &panel.GetTransform(), {size.x - 200, 100}, title, 56);
+    UiBuild::Anchor(*label.GetGameObject().GetComponent<RectTransform>(), {0.5f, 1}, {0, -70});
+    Engine::Button& close =
+        UiBuild::Button(closeName, &panel.GetTransform(), {100, 100}, "X", {0.85f, 0.3f, 0.3f, 1});
+    UiBuild::Anchor(*close.GetGameObject().GetComponent<RectTransform>(), {1, 1}, {-70, -70});
+    close.GetGameObject().AddComponent<UIButtonAdsInterstitial>(closePlacement);
+    CloseOnClick(close);
+    return panel.GetTransform();
+}
+
+// A vertical scroll list under the title; returns the scroll view and its content.
+std::pair<Engine::ScrollRect*, Transform*> ScrollList(Transform& panel, float height) {
+    RectTransform& view = UiBuild::Rect("Scroll", &panel, {880, height});
+    UiBuild::Anchor(view, {0.5f, 1}, {0, -150 - height * 0.5f});
+    UiBuild::Image(view, {0, 0, 0, 0.2f});
+    view.GetGameObject().AddComponent<Engine::RectMask>();
+    RectTransform& content = UiBuild::Rect("Content", &view.GetTransform(), {860, 0});
+    content.SetAnchorMin({0.5f, 1});
+    content.SetAnchorMax({0.5f, 1});
+    content.SetPivot({0.5f, 1});
+    auto& layout = content.GetGameObject().AddComponent<Engine::VerticalLayoutGroup>();
+    layout.SetSpacing(14);
+    layout.SetPadding({0, 0, 10, 10});
+    layout.SetChildAlignment(Engine::TextAnchor::UpperCenter);
+    content.GetGameObject().AddComponent<Engine::ContentSizeFitter>().SetVerticalFit(
+        Engine::ContentSizeFitter::FitMode::PreferredSize);
+    auto& scroll = view.GetGameObject().AddComponent<Engine::ScrollRect>();
+    scroll.SetContent(&content);
+    scroll.SetHorizontal(false);
+    return {&scroll, &content.GetTransform()};
+}
+
+Engine::Text& PlaceLabel(const std::string& name, Transform* parent, Engine::Vector2 size,
+                         Engine::Vector2 anchor, Engine::Vector2 offset, int fontSize) {
+    Engine::Text& t = UiBuild::Label(name, parent, size, "", fontSize);
+    UiBuild::Anchor(*t.GetGameObject().GetComponent<RectTransform>(), anchor, offset);
+    t.SetRaycastTarget(false);
+    return t;
+}
+
+Engine::Button& PlaceButton(const std::string& name, Transform* parent, Engine::Vector2 size,
+                            Engine::Vector2 anchor, Engine::Vector2 offset, std::string text, Color color) {
+    Engine::Button& b = UiBuild::Button(name, parent, size, std::move(text), color);
+    UiBuild::Anchor(*b.GetGameObject().GetComponent<RectTransform>(), anchor, offset);
+    return b;
+}
+
+// One row of a shop: frame, icon, name, rarity, effect, and the buy / equip / equipped group at its right.
+ShopCellParts ShopRow(GameObject& root, bool withRebirth) {
+    RectTransform& rect = root.AddComponent<RectTransform>();
+    rect.SetSizeDelta({860, 170});
+    ShopCellParts parts;
+    parts.bg = &UiBuild::Image(rect, {0.3f, 0.3f, 0.35f, 1});
+    RectTransform& icon = UiBuild::Rect("Icon", &root.GetTransform(), {120, 120});
+    UiBuild::Anchor(icon, {0, 0.5f}, {85, 0});
+    parts.icon = &UiBuild::Image(icon, {0.85f, 0.85f, 0.9f, 1});
+    parts.nameTxt = &PlaceLabel("Name", &root.GetTransform(), {360, 56}, {0, 0.5f}, {340, 40}, 40);
+    parts.rarityTxt = &PlaceLabel("Rarity", &root.GetTransform(), {360, 40}, {0, 0.5f}, {340, -5}, 30);
+    parts.strengthTxt = &PlaceLabel("Strength", &root.GetTransform(), {360, 44}, {0, 0.5f}, {340, -50}, 34);
+    Engine::Button& buy =
+        PlaceButton("BtnBuy", &root.GetTransform(), {240, 110}, {1, 0.5f}, {-140, 0}, "", kBuy);
+    parts.priceTxt = buy.GetGameObject().GetComponentInChildren<Engine::Text>(true);
+    parts.buyBtn = &buy;
+    parts.equipBtn =
+        &PlaceButton("BtnEquip", &root.GetTransform(), {240, 110}, {1, 0.5f}, {-140, 0}, "EQUIP", kEquip);
+    RectTransform& badge = UiBuild::Rect("Equipped", &root.GetTransform(), {240, 110});
+    UiBuild::Anchor(badge, {1, 0.5f}, {-140, 0});
+    UiBuild::Image(badge, kBadge).SetRaycastTarget(false);
+    UiBuild::Label("Text", &badge.GetTransform(), {240, 110}, "EQUIPPED", 32).SetRaycastTarget(false);
+    parts.equippedObj = &badge.GetGameObject();
+    if (withRebirth) {
+        // Shown over the row; the buy action itself checks the requirement.
+        RectTransform& locked = UiBuild::Full("Locked", &root.GetTransform());
+        UiBuild::Image(locked, {0, 0, 0, 0.55f}).SetRaycastTarget(false);
+        parts.rebirthTxt =
+            &PlaceLabel("RebirthText", &locked.GetTransform(), {500, 60}, {0.5f, 0.5f}, {0, 0}, 40);
+        parts.lockedObj = &locked.GetGameObject();
+    }
+    return parts;
+}
+
+void RegisterShopPages() {
+    RegisterOnce("UI/WeaponCell",
+                 [](GameObject& root) { root.AddComponent<WeaponCell>(ShopRow(root, true)); });
+    RegisterOnce("UI/AuraCell", [](GameObject& root) { root.AddComponent<AuraCell>(ShopRow(root, false)); });
+    RegisterOnce(kPagePickaxe, [](GameObject& root) {
+        Transform& panel =
+            PagePanel(root, "BtnClosePickaxe", "PICKAXES", AdsPlacement::Popup_Pickaxe_Button_Close);
+        auto [scroll, content] = ScrollList(panel, 1180);
+        // The tutorial's backdrop over the list: it takes every press but the one moved above it.
+        RectTransform& bgTut = UiBuild::Full("BgTutorial", &panel);
+        UiBuild::Image(bgTut, {0, 0, 0, 0.6f});
+        ShopViewParts parts{"UI/WeaponCell", content, scroll, &bgTut.GetGameObject()};
+        root.AddComponent<WeaponView>(parts);
+    });
+    RegisterOnce(kPageAura, [](GameObject& root) {
+        Transform& panel = PagePanel(root, "BtnCloseAura", "AURAS", AdsPlacement::Popup_Aura_Button_Close);
+        auto [scroll, content] = ScrollList(panel, 1180);
+        root.AddComponent<AuraView>(ShopViewParts{"UI/AuraCell", content, scroll, {}});
+    });
+    RegisterOnce(kPageUpgrade, [](GameObject& root) {
+        Transform& panel = PagePanel(root, "BtnCloseUpgrade", "UPGRADES",
+                                     AdsPlacement::Popup_Upgrade_Button_Close, {940, 800});
+        UpgradeViewParts parts;
+        auto row = [&](const std::string& what, float y, Engine::Ref<Engine::Button>& btn,
+                       Engine::Ref<Engine::Text>& price, Engine::Ref<GameObject>& max) {
+            RectTransform& r = UiBuild::Rect(what, &panel, {860, 200});
+            UiBuild::Anchor(r, {0.5f, 1}, {0, y});
+            UiBuild::Image(r, {0.22f, 0.25f, 0.35f, 1});
+            PlaceLabel("Label", &r.GetTransform(), {400, 80}, {0, 0.5f}, {230, 0}, 44)
+                .SetText(what == "Bag" ? "BAG +1" : "SPEED +1");
+            Engine::Button& b = PlaceButton("BtnUpgrade" + what, &r.GetTransform(), {280, 130}, {1, 0.5f},
+                                            {-170, 0}, "", kBuy);
+            btn = &b;
+            price = b.GetGameObject().GetComponentInChildren<Engine::Text>(true);
+            RectTransform& m = UiBuild::Rect("Max" + what, &r.GetTransform(), {280, 130});
+            UiBuild::Anchor(m, {1, 0.5f}, {-170, 0});
+            UiBuild::Image(m, kBadge).SetRaycastTarget(false);
+            UiBuild::Label("Text", &m.GetTransform(), {280, 130}, "MAX", 44).SetRaycastTarget(false);
+            max = &m.GetGameObject();
+        };
+        row("Bag", -280, parts.upgradeBagBtn, parts.priceBagTxt, parts.maxBagObj);
+        row("Speed", -520, parts.upgradeSpeedBtn, parts.priceSpeedTxt, parts.maxSpeedObj);
+        root.AddComponent<UpgradeView>(std::move(parts));
+    });
+}
+
 }  // namespace
 
 void RegisterPageTemplates() {
     RegisterSpreadTemplates();
+    RegisterShopPages();
 }
 
 }  // namespace Game::Scenes
