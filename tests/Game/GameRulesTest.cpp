@@ -1,0 +1,135 @@
+// Table tests of the mine, digging and controls on the real game scene (and the pure camera-relative input).
+#include <array>
+
+#include <gtest/gtest.h>
+
+#include "GameSceneSupport.h"
+
+#include <Game/Config/Formulas.h>
+#include <Game/Progress/Tutorial.h>
+#include <Game/World/BlockTraining.h>
+
+namespace {
+
+using namespace GameSceneSupport;
+
+TEST_F(GameSceneTest, EveryLevelAndBlockGetsItsHitPoints) {
+    GameRun run(dataDir_);
+    run.LoadGame();
+    constexpr std::array<double, 8> kLevelHp{50,       150,        1125,         8437.5,
+                                             63281.25, 474609.375, 3559570.3125, 26696777.34375};
+    const auto& levels = run.Manager().LevelMines();
+    ASSERT_EQ(levels.size(), kLevelHp.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_NEAR(levels[i]->hp(), kLevelHp[i], kLevelHp[i] * 1e-6) << "level " << i;
+        ASSERT_EQ(levels[i]->Blocks().size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_DOUBLE_EQ(levels[i]->Blocks()[k]->hpMax(), levels[i]->hp() * static_cast<double>(k + 1));
+        // Every level is active when the scene loads; only the current one stays shown.
+        EXPECT_EQ(levels[i]->GetGameObject().ActiveSelf(), i == 0) << "level " << i;
+    }
+}
+
+TEST_F(GameSceneTest, TheTutorialLetsThePlayerDigOnlyLevelZeroBeforeTheSurfaceStep) {
+    GameRun run(dataDir_);
+    run.LoadGame();
+    Game::Character& player = run.Player();
+    Game::GameManager& manager = run.Manager();
+    Game::Tutorial& tutorial = *Game::Tutorial::Instance();
+    auto enters = [&](Vector3 at) {
+        player.Motor()->SetPosition({0, 0.05f, 12}, true);
+        run.Step(3);
+        player.Motor()->SetPosition(at, true);
+        run.Step(3);
+        return player.AutoDig()->IsDigging();
+    };
+    struct Case {
+        const char* what;
+        bool surfaceStep;
+        int level;
+        bool digs;
+    };
+    for (const Case c : {Case{"level 0", false, 0, true}, Case{"level 1", false, 1, false},
+                         Case{"after the surface step", true, 0, false}}) {
+        tutorial.isShowSurface = c.surfaceStep;
+        // Show the level asked for, then stand on its first block.
+        while (manager.IndexMineCurrent() < c.level) manager.NextActiveLevelMine();
+        run.Step();
+        const Vector3 top =
+            manager.LevelMines()[static_cast<std::size_t>(c.level)]->Blocks()[0]->GetTransform().Position();
+        EXPECT_EQ(enters(top + Vector3(0, 0.05f, 0)), c.digs) << c.what;
+        player.SetEnabled(true);
+        manager.Surface();
+        run.Step(2);
+    }
+}
+
+TEST_F(GameSceneTest, TheDigBeatStandsStillAtTimeScaleZero) {
+    GameRun run(dataDir_);
+    Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+    run.LoadGame();
+    Game::Character& player = run.Player();
+    ASSERT_TRUE(run.StepUntil([&] { return player.Dig()->WeaponCurrent() != nullptr; }, 10));
+    player.Motor()->SetPosition({0, 0.05f, 0}, true);
+    run.Step(60);
+    const double afterOneSecond = Game::DataGame::Strength().Value();
+    EXPECT_GT(afterOneSecond, 1.0);
+    Engine::Time::SetTimeScale(0);
+    run.Step(120);
+    EXPECT_DOUBLE_EQ(Game::DataGame::Strength().Value(), afterOneSecond);
+    Engine::Time::SetTimeScale(1);
+    run.Step(60);
+    EXPECT_GT(Game::DataGame::Strength().Value(), afterOneSecond);
+}
+
+// Triggers: a frozen character still triggers; a trigger switched off reports no exit, and one switched on
+// around the character reports a fresh enter.
+TEST_F(GameSceneTest, TriggersReachFrozenCharactersAndComeBackWithAFreshEnter) {
+    GameRun run(dataDir_);
+    Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+    run.LoadGame();
+    Game::Character& player = run.Player();
+    Game::BlockTraining& training = *run.Manager().BlockTrainings()[0];  // x2, rebirth 1
+    const Vector3 beside = training.GetTransform().Position() + Vector3(0, 0.05f, 2.2f);
+    player.SetEnabled(false);
+    player.GetTransform().SetPosition(beside);
+    run.Step(3);
+    EXPECT_TRUE(player.AutoDig()->IsDigging()) << "a frozen character's capsule still triggers";
+    player.SetEnabled(true);
+    player.Motor()->SetPosition(beside, true);
+    run.Step(3);
+
+    Engine::Collider& trigger = *training.GetComponent<Engine::Collider>();
+    trigger.SetEnabled(false);
+    run.Step(3);
+    EXPECT_TRUE(player.AutoDig()->IsDigging()) << "no exit when the trigger is switched off";
+    player.AutoDig()->StopDig();
+    trigger.SetEnabled(true);
+    run.Step(3);
+    EXPECT_TRUE(player.AutoDig()->IsDigging()) << "a fresh enter when it comes back around the character";
+}
+
+TEST(CameraRelativeInputTest, TurnsTheStickIntoTheCameraFrame) {
+    struct Case {
+        const char* what;
+        Vector3 forward, up, characterUp, stick, move;
+    };
+    const Case cases[] = {
+        {"camera behind, looking -z", {0, -0.5f, -1}, {0, 1, -0.5f}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}},
+        {"stick right with the camera looking -z", {0, 0, -1}, {0, 1, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}},
+        {"looking straight down follows the camera's up",
+         {0, -1, 0},
+         {0, 0, 1},
+         {0, 1, 0},
+         {0, 0, 1},
+         {0, 0, 1}},
+        {"no stick, no move", {0, 0, 1}, {0, 1, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Game::CameraRelativeInput r = Game::CameraRelative(c.forward, c.up, c.characterUp, c.stick);
+        EXPECT_NEAR((r.move - c.move).Magnitude(), 0.0f, 1e-4f) << c.what;
+        EXPECT_NEAR(r.forward.y, 0.0f, 1e-5f) << c.what;
+    }
+}
+
+}  // namespace
