@@ -175,7 +175,7 @@ void CurrencySpread::Construct(Engine::Vector3 start, Engine::Vector3 destinatio
         Engine::Transform& gt = group->GetTransform();
         gt.SetPosition(start);
         if (Engine::Text* count = parts_.textCount.Get()) {
-            count->SetText("+" + UtilsNumber::Format(amount));
+            count->SetText(fmt::format("+{}", UtilsNumber::Format(amount)));
             count->GetGameObject().SetActive(false);
         }
         const float height = gt.LocalPosition().y;
@@ -334,7 +334,7 @@ void CurrencyRewardPopup::OnDestroy() {
 
 void CurrencyRewardPopup::Construct(float amount) {
     amount_ = amount;
-    if (Engine::Text* t = txtAmount_.Get()) t->SetText("+" + UtilsNumber::Format(amount));
+    if (Engine::Text* t = txtAmount_.Get()) t->SetText(fmt::format("+{}", UtilsNumber::Format(amount)));
 }
 
 // ---- CameraZoom

@@ -112,7 +112,7 @@ void UITextSpeed::Awake() {
     Watch(
         this, DataGame::SpeedLevel(),
         [](UITextBase& l, int32_t v) {
-            SetText(l, "x" + UtilsNumber::FormatFloat(5.0f + 0.5f * static_cast<float>(v - 1)));
+            SetText(l, fmt::format("x{}", UtilsNumber::FormatFloat(5.0f + 0.5f * static_cast<float>(v - 1))));
         },
         true);
 }
