@@ -130,7 +130,7 @@ void WeaponCell::Construct(const WeaponConfig& config, int32_t index) {
     SetText(parts_.rarityTxt, std::string(ToString(config.rarityType)));
     if (Engine::Text* t = parts_.rarityTxt.Get()) t->SetColor(rarity);
     SetText(parts_.strengthTxt,
-            "+" + UtilsNumber::Format(FactoryWeapon::GetStrengthPerDig(config.weaponName)));
+            fmt::format("+{}", UtilsNumber::Format(FactoryWeapon::GetStrengthPerDig(config.weaponName))));
     SetActive(parts_.lockedObj, DataGame::RebirthLevel().Value() < config.rebirthReq);
     SetText(parts_.rebirthTxt, fmt::format("Rebirth {} Required", config.rebirthReq));
     ShowCellState(parts_, isUnlocked_, false);
@@ -210,7 +210,7 @@ void AuraCell::Construct(const AuraConfig& config) {
     price_ = FactoryWeapon::GetPriceAura(config.auraName);
     SetText(parts_.priceTxt, UtilsNumber::Format(price_));
     SetText(parts_.nameTxt, config.auraName);
-    SetText(parts_.strengthTxt, "x" + UtilsNumber::FormatFloat(config.strengthMultiplier));
+    SetText(parts_.strengthTxt, fmt::format("x{}", UtilsNumber::FormatFloat(config.strengthMultiplier)));
     ShowCellState(parts_, isUnlocked_, false);
     if (config.auraName == DataWeapon::AuraEquipped()) Equipped();
 }
