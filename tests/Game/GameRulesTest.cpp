@@ -5,7 +5,11 @@
 
 #include "GameSceneSupport.h"
 
+#include <Engine/Ui/Screen.h>
+
+#include <Game/Characters/TouchControls.h>
 #include <Game/Config/Formulas.h>
+#include <Game/Data/DataSettings.h>
 #include <Game/Progress/Tutorial.h>
 #include <Game/World/BlockTraining.h>
 
@@ -129,6 +133,37 @@ TEST(CameraRelativeInputTest, TurnsTheStickIntoTheCameraFrame) {
         const Game::CameraRelativeInput r = Game::CameraRelative(c.forward, c.up, c.characterUp, c.stick);
         EXPECT_NEAR((r.move - c.move).Magnitude(), 0.0f, 1e-4f) << c.what;
         EXPECT_NEAR(r.forward.y, 0.0f, 1e-5f) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The drag area: pointer pixels over the density times the saved sensitivity, for one frame, then zero; a
+// screen without a density uses the fallback instead of dividing by zero.
+TEST_F(GameSceneTest, TheDragAreaWritesOneFrameOfLookScaledBySensitivityAndSurvivesNoDensity) {
+    GameRun run(dataDir_);
+    Engine::GameObject& go = Engine::GameObject::Create("Drag");
+    auto& drag = go.AddComponent<Game::GuiControlDrag>();
+    drag.SetControlPath("<Gamepad>/rightStick");
+    struct Case {
+        float dpi;
+        float sensitivity;
+        float expected;  // x of the look value for a 16-pixel drag
+    };
+    for (const Case c : {Case{160, 45, 4.5f}, Case{160, 90, 9.0f},
+                         Case{0, 45, 16 / Game::GuiControlDrag::kFallbackDpi * 45}}) {
+        Engine::Screen::SetDpi(c.dpi);
+        Game::DataSettings::Sensitivity().SetValue(c.sensitivity);
+        run.Step();  // the area reads the sensitivity each frame
+        Engine::PointerEventData e;
+        e.delta = {16, 0};
+        drag.OnDrag(e);
+        run.Step();
+        EXPECT_NEAR(Engine::Gamepad::Current().RightStick().x, c.expected, 1e-4f) << "dpi " << c.dpi;
+        run.Step();
+        EXPECT_FLOAT_EQ(Engine::Gamepad::Current().RightStick().x, 0.0f);
     }
 }
 
