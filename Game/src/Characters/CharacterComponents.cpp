@@ -11,6 +11,7 @@
 #include <Engine/Physics/Physics.h>
 #include <Engine/Platform/Random.h>
 #include <Engine/Tasks/Awaitables.h>
+#include <Game/Characters/AI.h>
 #include <Game/Kcc/KccController.h>
 #include <Ketterbol/Audio/AudioManager.h>
 #include <Ketterbol/Core/LifetimeBindingAddressable.h>
@@ -71,8 +72,9 @@ Engine::Task<> CharacterRenderer::LoadSkinAsync(const CharacterSkinConfig* confi
     if (!character || character->IsPlayer()) {
         weapon = DataWeapon::WeaponEquipped();
     } else if (const WeaponConfig* random = FactoryWeapon::GetWeaponRandom()) {
-        // The computer miners' shown strength follows this pickaxe once they exist.
+        // The computer miner's shown strength follows this pickaxe.
         weapon = random->weaponName;
+        if (AI* ai = GetComponent<AI>()) ai->SetWeapon(*random);
     }
     try {
         co_await Engine::NextFrame(token);

@@ -13,6 +13,7 @@
 #include <Ketterbol/Haptic/Haptic.h>
 #include <Ketterbol/Kcc/KccMotor.h>
 
+#include <Game/Characters/AI.h>
 #include <Game/Characters/Character.h>
 #include <Game/Characters/CharacterComponents.h>
 #include <Game/Config/FactoryWeapon.h>
@@ -91,7 +92,9 @@ Engine::Task<> CharacterDig::HitAsync(Engine::Ref<IDamageable> target) {
                 DataGame::Strength().Value() * static_cast<double>(DataGame::StrengthMulti().Value()),
                 &*weaponCurrent_);
     }
-    // A computer miner's hit raises only its shown strength, which belongs to the miners.
+    // A computer miner's hit raises only its shown strength.
+    if (!isPlayer)
+        if (AI* ai = GetComponent<AI>()) ai->IncreaseStrength();
 }
 
 void CharacterDig::EquipWeapon(std::string_view weaponName) {
@@ -265,7 +268,8 @@ void CharacterAutoDig::FallAndContinueMining() {
         if (!c) return;
         if (Ketterbol::Kcc::KccMotor* motor = c->Motor()) motor->SetPosition(target, true);
         c->SetEnabled(true);
-        // The miner walks back to the current level's first block, once the miners exist.
+        // The miner walks back to the current level's first block.
+        if (AI* ai = c->GetComponent<AI>()) ai->Mining();
     });
 }
 

@@ -11,6 +11,7 @@
 #include <Ketterbol/Haptic/Haptic.h>
 #include <Ketterbol/Kcc/KccMotor.h>
 
+#include <Game/Characters/AI.h>
 #include <Game/Characters/Character.h>
 #include <Game/Characters/CharacterDig.h>
 #include <Game/Characters/Player.h>
@@ -105,7 +106,8 @@ void GameManager::SetHpMine() {
 }
 
 void GameManager::ActiveLevelMine() {
-    // Relocating mining miners to the new level belongs to the computer miners, which do not exist yet.
+    if (indexMineCurrent_ > 0 && AIManager::HasInstance())
+        AIManager::Instance()->RelocateMiningAIToCurrentLevel();
     levelHides_.resize(parts_.levelMines.size());
     for (std::size_t i = 0; i < parts_.levelMines.size(); ++i) {
         LevelMine* level = parts_.levelMines[i].Get();
@@ -223,7 +225,7 @@ void GameManager::Surface() {
             motor->SetPositionAndRotation({0, 0, 12}, Engine::Quaternion::Identity(), true);
         if (CharacterAutoDig* autoDig = player->AutoDig()) autoDig->CancelAndGoIdle();
     }
-    // Sending the mining miners home belongs to the computer miners, which do not exist yet.
+    if (AIManager::HasInstance()) AIManager::Instance()->SendMiningAIHome();
     for (const Engine::Ref<LevelMine>& level : parts_.levelMines)
         if (LevelMine* l = level.Get()) l->Init();
     indexMineCurrent_ = 0;

@@ -59,4 +59,8 @@ inline constexpr std::array<StandSpot, 4> kStands{{{"ShopSell", -8, 6, Models::S
                                                    {"ShopAura", 8, 16, Models::StandKind::Aura},
                                                    {"ShopSkin", -8, 16, Models::StandKind::Skin}}};
 
+// Home points of the computer miners (x, z on the surface): one miner each.
+inline constexpr std::array<Engine::Vector2, 4> kHomes{{{-8, 20}, {8, 20}, {-14, 24}, {14, 24}}};
+inline constexpr const char* kMinerTemplate = "Miner";
+
 }  // namespace Game::Scenes::Geometry

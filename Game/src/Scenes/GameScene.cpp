@@ -14,6 +14,7 @@
 #include <Engine/Physics/Physics.h>
 #include <Engine/Render/Render.h>
 
+#include <Game/Characters/AI.h>
 #include <Game/Characters/CharacterBuilder.h>
 #include <Game/Characters/Player.h>
 #include <Game/Characters/TouchControls.h>
@@ -257,6 +258,15 @@ void BuildGameScene(Engine::Scene&) {
     auto& gm = manager.AddComponent<GameManager>(std::move(parts));
     gm.GetMeshRenderers();
     GameObject::Create("Tutorial").AddComponent<Tutorial>();
+
+    GameObject& homes = GameObject::Create("HomePoints", &env.GetTransform());
+    std::vector<Engine::Ref<Transform>> homePoints;
+    for (std::size_t i = 0; i < Geometry::kHomes.size(); ++i) {
+        GameObject& home = GameObject::Create("Home" + std::to_string(i), &homes.GetTransform());
+        home.GetTransform().SetPosition({Geometry::kHomes[i].x, 0, Geometry::kHomes[i].y});
+        homePoints.emplace_back(home.GetTransform());
+    }
+    GameObject::Create("AIManager").AddComponent<AIManager>(Geometry::kMinerTemplate, std::move(homePoints));
 
     Engine::Ref<GuiGameplay> hud = BuildHud(*controls);
     std::vector<PoolItem> pool{

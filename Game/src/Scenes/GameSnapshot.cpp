@@ -1,5 +1,6 @@
 #include <Game/Scenes/GameSnapshot.h>
 
+#include <Game/Characters/AI.h>
 #include <Game/Characters/Player.h>
 #include <Game/Data/DataCurrency.h>
 #include <Game/Data/DataGame.h>
@@ -22,6 +23,10 @@ GameSnapshot TakeSnapshot() {
     if (GameManager* manager = GameManager::Instance()) s.currentLevel = manager->IndexMineCurrent();
     if (Player* player = Player::Instance())
         if (Character* character = player->Character()) s.playerPosition = character->Position();
+    if (AIManager::HasInstance())
+        for (const Engine::Ref<AI>& ref : AIManager::Instance()->AllAI())
+            if (AI* ai = ref.Get(); ai && ai->character())
+                s.miners.push_back({ai->character()->Position(), std::string(ToString(ai->GetStateType()))});
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include <Engine/Render/Outline.h>
 #include <Ketterbol/SceneLoader/SceneLoader.h>
 
+#include <Game/Characters/AI.h>
 #include <Game/Characters/CharacterComponents.h>
 #include <Game/Config/FactoryCharacter.h>
 #include <Game/Config/FactoryConfig.h>
@@ -78,6 +79,7 @@ void RegisterGameTemplates() {
             }
     }
 
+    RegisterOnce("Miner", [](Engine::GameObject& root) { BuildMiner(root); });
     RegisterOnce(FactoryPrefab::GameInit(), [](Engine::GameObject& root) { root.AddComponent<GameInit>(); });
     for (const ItemConfig& item : FactoryItem::ItemConfigs()) {
         const RarityType rarity = item.rarityType;
