@@ -59,7 +59,6 @@ protected:
         kit.platform.adNetwork = network_;
         previousToast_ =
             Game::AdsHelper::SetToastHandler([this](std::string_view t) { toasts_.emplace_back(t); });
-        TorvelSdk::TorvelAdsSdk::InitAds();
     }
 
     void TearDown() override {
@@ -71,6 +70,7 @@ protected:
 
     // Loads the game scene with the main tutorial done (or not) and lets it start.
     void LoadGame(bool tutorialDone = true) {
+        TorvelSdk::TorvelAdsSdk::InitAds();  // loads as the network is scripted by now
         Game::DataTutorial::IsTutMainCompleted().SetValue(tutorialDone);
         auto& scenes = Engine::SceneManager::Current();
         scenes.SetBuildList(Game::GameBuildList());

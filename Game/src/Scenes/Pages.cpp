@@ -8,8 +8,11 @@
 #include <Engine/Ui/Mask.h>
 #include <Engine/Ui/ScrollRect.h>
 
+#include <Game/Screens/CoinPages.h>
 #include <Game/Screens/CurrencyBar.h>
 #include <Game/Screens/PageShell.h>
+#include <Game/Screens/RebirthView.h>
+#include <Game/Screens/SettingsPages.h>
 #include <Game/Screens/UITextBase.h>
 #include <Game/Screens/UpgradeView.h>
 #include <Game/Screens/WeaponShop.h>
@@ -214,11 +217,143 @@ void RegisterShopPages() {
     });
 }
 
+void RegisterRebirthPage() {
+    RegisterOnce(kPageRebirth, [](GameObject& root) {
+        Transform& panel = PagePanel(root, "BtnCloseRebirth", "", AdsPlacement::Unset, {940, 1000});
+        RebirthViewParts parts;
+        parts.titleTxt = panel.Find("Title")->GetGameObject().GetComponent<Engine::Text>();
+        RectTransform& bar = UiBuild::Rect("Bar", &panel, {800, 60});
+        UiBuild::Anchor(bar, {0.5f, 1}, {0, -200});
+        UiBuild::Image(bar, {0, 0, 0, 0.5f});
+        RectTransform& fill = UiBuild::Full("Fill", &bar.GetTransform());
+        Engine::Image& fillImg = UiBuild::Image(fill, {0.9f, 0.3f, 0.45f, 1});
+        fillImg.SetType(Engine::Image::Type::Filled);
+        fillImg.SetFillMethod(Engine::Image::FillMethod::Horizontal);
+        parts.fillImg = &fillImg;
+        parts.strengthProgress =
+            &PlaceLabel("StrengthProgress", &bar.GetTransform(), {800, 60}, {0.5f, 0.5f}, {0, 0}, 38);
+        PlaceLabel("StrengthLabel", &panel, {400, 60}, {0.5f, 1}, {-200, -320}, 38).SetText("STRENGTH");
+        parts.strengthMultiTxt = &PlaceLabel("StrengthMulti", &panel, {400, 80}, {0.5f, 1}, {-200, -390}, 56);
+        PlaceLabel("CoinLabel", &panel, {400, 60}, {0.5f, 1}, {200, -320}, 38).SetText("COINS");
+        parts.coinMultiTxt = &PlaceLabel("CoinMulti", &panel, {400, 80}, {0.5f, 1}, {200, -390}, 56);
+        // The tutorial's highlight frame; the rebirth button moves into it.
+        RectTransform& tut = UiBuild::Rect("TutorialFrame", &panel, {440, 170});
+        UiBuild::Anchor(tut, {0.5f, 0}, {-220, 260});
+        UiBuild::Image(tut, {1, 0.9f, 0.3f, 0.5f}).SetRaycastTarget(false);
+        tut.GetGameObject().SetActive(false);
+        parts.tutObj = &tut.GetGameObject();
+        parts.rebirthBtn =
+            &PlaceButton("BtnRebirthNow", &panel, {380, 130}, {0.5f, 0}, {-220, 260}, "REBIRTH", kBuy);
+        Engine::Button& skip = PlaceButton("BtnRebirthSkip", &panel, {380, 130}, {0.5f, 0}, {220, 260}, "",
+                                           {0.95f, 0.65f, 0.2f, 1});
+        parts.skipBtn = &skip;
+        parts.skipTxt = skip.GetGameObject().GetComponentInChildren<Engine::Text>(true);
+        root.AddComponent<RebirthView>(std::move(parts));
+    });
+}
+
+void RegisterCoinPages() {
+    RegisterOnce(kPageMoreCoin, [](GameObject& root) {
+        Transform& panel = PagePanel(root, "BtnCloseMoreCoin", "MORE COINS",
+                                     AdsPlacement::Popup_MoreCoin_Button_Close, {800, 700});
+        Engine::Text& coin = PlaceLabel("Reward", &panel, {700, 120}, {0.5f, 0.5f}, {0, 60}, 80);
+        Engine::Button& get =
+            PlaceButton("BtnMoreCoinGet", &panel, {420, 140}, {0.5f, 0}, {0, 160}, "WATCH AD", kBuy);
+        root.AddComponent<MoreCoin>(Engine::Ref<Engine::Button>(&get), Engine::Ref<Engine::Text>(&coin));
+    });
+    RegisterOnce(kPageCoinShop, [](GameObject& root) {
+        Transform& panel = PagePanel(root, "BtnCloseCoinShop", "COIN SHOP", AdsPlacement::Unset, {800, 700});
+        PlaceLabel("Offer", &panel, {700, 120}, {0.5f, 0.5f}, {0, 60}, 72).SetText("+1K FREE");
+        Engine::Button& free =
+            PlaceButton("BtnCoinShopFree", &panel, {420, 140}, {0.5f, 0}, {0, 160}, "WATCH AD", kBuy);
+        root.AddComponent<CoinShopView>(Engine::Ref<Engine::Button>(&free));
+    });
+    RegisterOnce("UI/ItemIndexCell", [](GameObject& root) {
+        RectTransform& rect = root.AddComponent<RectTransform>();
+        rect.SetSizeDelta({860, 130});
+        ItemIndexCellParts parts;
+        parts.bg = &UiBuild::Image(rect, {0.3f, 0.3f, 0.35f, 1});
+        RectTransform& icon = UiBuild::Rect("Icon", &root.GetTransform(), {100, 100});
+        UiBuild::Anchor(icon, {0, 0.5f}, {70, 0});
+        parts.icon = &UiBuild::Image(icon, {1, 1, 1, 1});
+        parts.iconTxt = &PlaceLabel("IconName", &icon.GetTransform(), {100, 100}, {0.5f, 0.5f}, {0, 0}, 14);
+        parts.nameTxt = &PlaceLabel("Name", &root.GetTransform(), {420, 60}, {0, 0.5f}, {360, 20}, 40);
+        parts.rarityTxt = &PlaceLabel("Rarity", &root.GetTransform(), {420, 50}, {0, 0.5f}, {360, -30}, 32);
+        root.AddComponent<ItemIndexCell>(std::move(parts));
+    });
+    RegisterOnce(kPageItemIndex, [](GameObject& root) {
+        Transform& panel =
+            PagePanel(root, "BtnCloseItemIndex", "ITEM INDEX", AdsPlacement::Popup_Index_Button_Close);
+        auto [scroll, content] = ScrollList(panel, 1180);
+        (void)scroll;
+        root.AddComponent<ItemIndexView>("UI/ItemIndexCell", Engine::Ref<Transform>(content));
+    });
+}
+
+void RegisterSettingsPages() {
+    RegisterOnce(kPageSettings, [](GameObject& root) {
+        Transform& panel = PagePanel(root, "BtnCloseSettings", "SETTINGS", AdsPlacement::Unset, {900, 1100});
+        auto toggle = [&](const std::string& name, SettingsToggle::Type type, float y) {
+            RectTransform& row = UiBuild::Rect(name + "Row", &panel, {800, 130});
+            UiBuild::Anchor(row, {0.5f, 1}, {0, y});
+            PlaceLabel("Label", &row.GetTransform(), {400, 80}, {0, 0.5f}, {200, 0}, 44).SetText(name);
+            Engine::Button& b = PlaceButton("BtnToggle" + name, &row.GetTransform(), {240, 110}, {1, 0.5f},
+                                            {-130, 0}, "", {0.2f, 0.2f, 0.25f, 1});
+            RectTransform& on = UiBuild::Full("On", &b.GetTransform());
+            UiBuild::Image(on, kBuy).SetRaycastTarget(false);
+            UiBuild::Label("Text", &on.GetTransform(), {240, 110}, "ON", 40).SetRaycastTarget(false);
+            RectTransform& off = UiBuild::Full("Off", &b.GetTransform());
+            UiBuild::Image(off, {0.55f, 0.25f, 0.25f, 1}).SetRaycastTarget(false);
+            UiBuild::Label("Text", &off.GetTransform(), {240, 110}, "OFF", 40).SetRaycastTarget(false);
+            b.GetGameObject().AddComponent<SettingsToggle>(type, Engine::Ref<GameObject>(&on.GetGameObject()),
+                                                           Engine::Ref<GameObject>(&off.GetGameObject()));
+        };
+        toggle("Music", SettingsToggle::Type::Music, -220);
+        toggle("Sound", SettingsToggle::Type::Sound, -370);
+        toggle("Vibration", SettingsToggle::Type::Vibration, -520);
+
+        SettingsParts parts;
+        PlaceLabel("SensitivityLabel", &panel, {800, 60}, {0.5f, 1}, {0, -650}, 40)
+            .SetText("LOOK SENSITIVITY");
+        RectTransform& track = UiBuild::Rect("SliderSensitivity", &panel, {640, 50});
+        UiBuild::Anchor(track, {0.5f, 1}, {0, -740});
+        UiBuild::Image(track, {0, 0, 0, 0.5f});
+        RectTransform& fillArea = UiBuild::Full("FillArea", &track.GetTransform());
+        RectTransform& fill = UiBuild::Rect("Fill", &fillArea.GetTransform(), {0, 0});
+        UiBuild::Image(fill, {0.3f, 0.6f, 0.95f, 1}).SetRaycastTarget(false);
+        auto& slider = track.GetGameObject().AddComponent<Engine::Slider>();
+        slider.SetFillRect(&fill);
+        parts.sliderSensitivity = &slider;
+        parts.minTxt = &PlaceLabel("Min", &panel, {100, 50}, {0.5f, 1}, {-380, -740}, 34);
+        parts.maxTxt = &PlaceLabel("Max", &panel, {100, 50}, {0.5f, 1}, {380, -740}, 34);
+        parts.currentTxt = &PlaceLabel("Current", &panel, {200, 50}, {0.5f, 1}, {0, -800}, 38);
+        auto& settings = root.AddComponent<Settings>(std::move(parts));
+        Engine::Button& home =
+            PlaceButton("BtnHome", &panel, {360, 120}, {0.5f, 0}, {0, 110}, "HOME", {0.45f, 0.5f, 0.6f, 1});
+        Engine::Ref<Settings> ref(&settings);
+        home.onClick.Add(&home, [ref] {
+            if (Settings* s = ref.Get()) s->BtnHome_OnClick();
+        });
+    });
+    RegisterOnce(kPageRating, [](GameObject& root) {
+        Transform& panel =
+            PagePanel(root, "BtnCloseRating", "ENJOYING THE GAME?", AdsPlacement::Unset, {860, 700});
+        Engine::Button& good =
+            PlaceButton("BtnRateGood", &panel, {320, 130}, {0.5f, 0}, {-180, 160}, "YES!", kBuy);
+        Engine::Button& bad = PlaceButton("BtnRateBad", &panel, {320, 130}, {0.5f, 0}, {180, 160},
+                                          "NOT REALLY", {0.55f, 0.3f, 0.3f, 1});
+        root.AddComponent<Rating>(Engine::Ref<Engine::Button>(&good), Engine::Ref<Engine::Button>(&bad));
+    });
+}
+
 }  // namespace
 
 void RegisterPageTemplates() {
     RegisterSpreadTemplates();
     RegisterShopPages();
+    RegisterRebirthPage();
+    RegisterCoinPages();
+    RegisterSettingsPages();
 }
 
 }  // namespace Game::Scenes
