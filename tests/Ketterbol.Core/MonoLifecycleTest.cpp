@@ -170,6 +170,48 @@ TEST_F(Dispatcher, AfterItsDestructionRegistrationAddsNothing) {
     EXPECT_EQ(Engine::FindFirstObjectByType<MonoCallback>(), nullptr);
 }
 
+// Only LateTick overridden: the other two phases are not registered at all.
+class LateOnly : public MonoBase {
+public:
+    int late = 0;
+
+protected:
+    void LateTick() override { ++late; }
+};
+
+TEST_F(Dispatcher, RegistersOnlyThePhasesItsClassOverrides) {
+    Frame();
+    MonoCallback& cb = *MonoCallback::SafeInstance();
+    auto counts = [&] {
+        return std::vector<std::size_t>{cb.EventFixedUpdate.Count(), cb.EventUpdate.Count(),
+                                        cb.EventLateUpdate.Count()};
+    };
+    const auto before = counts();
+    auto& only = Engine::GameObject::Create("only").AddComponent<LateOnly>();
+    Frame();
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{before[0], before[1], before[2] + 1}));
+    EXPECT_EQ(only.late, 1);
+    only.SetEnabled(false);
+    EXPECT_EQ(counts(), before);
+    only.SetEnabled(true);
+    Frame();
+    EXPECT_EQ(only.late, 2);
+    Make("all");
+    Frame();
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{before[0] + 1, before[1] + 1, before[2] + 2}));
+}
+
+TEST_F(Dispatcher, ABehaviourDestroyedAtOnceDuringATickIsNotCalled) {
+    Ticker& a = Make("a");
+    Ticker& b = Make("b");
+    Make("c");
+    Frame();
+    Ticks();
+    a.onTick = [&] { Engine::DestroyImmediate(b.GetGameObject()); };
+    Frame();
+    EXPECT_EQ(Ticks(), (std::vector<std::string>{"a.Tick", "c.Tick"}));
+}
+
 using Singletons = Fixture;
 
 TEST_F(Singletons, SafeInstanceCreatesOneNamedObject) {

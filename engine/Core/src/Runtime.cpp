@@ -484,15 +484,39 @@ GameObject& Runtime::NewObject(std::string name, Transform* parent) {
     return go;
 }
 
+void Scene::Compact() const {
+    std::erase(roots_, nullptr);
+    holes_ = 0;
+    Renumber(0);
+}
+
+void Scene::Renumber(std::size_t from) const {
+    for (std::size_t i = from; i < roots_.size(); ++i) roots_[i]->rootIndex_ = i;
+}
+
 void Runtime::AddRoot(GameObject& go, Scene& scene, std::size_t index) {
-    index = std::min(index, scene.roots_.size());
+    if (index >= scene.RootCount()) {
+        go.rootIndex_ = scene.roots_.size();
+        scene.roots_.push_back(&go);
+        return;
+    }
+    scene.Compact();
     scene.roots_.insert(scene.roots_.begin() + static_cast<std::ptrdiff_t>(index), &go);
+    scene.Renumber(index);
 }
 
 void Runtime::RemoveRoot(GameObject& go) {
-    auto& roots = go.scene_->roots_;
-    auto it = std::find(roots.begin(), roots.end(), &go);
-    if (it != roots.end()) roots.erase(it);
+    const Scene& scene = *go.scene_;
+    auto& roots = scene.roots_;
+    const std::size_t i = go.rootIndex_;
+    if (i >= roots.size() || roots[i] != &go) return;
+    roots[i] = nullptr;
+    ++scene.holes_;
+    while (!roots.empty() && !roots.back()) {
+        roots.pop_back();
+        --scene.holes_;
+    }
+    if (scene.holes_ > 16 && scene.holes_ * 2 > roots.size()) scene.Compact();
 }
 
 Scene& Runtime::CreateScene(std::string name, int buildIndex) {

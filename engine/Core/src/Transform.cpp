@@ -197,8 +197,12 @@ void MoveTo(std::vector<T*>& list, T* item, int index) {
 void Transform::SetSiblingIndex(int index) {
     if (parent_)
         MoveTo(parent_->children_, this, index);
-    else
-        MoveTo(GetGameObject().scene_->roots_, &GetGameObject(), index);
+    else {
+        const Scene& scene = *GetGameObject().scene_;
+        scene.Compact();
+        MoveTo(scene.roots_, &GetGameObject(), index);
+        scene.Renumber(0);
+    }
 }
 
 void Transform::SetAsLastSibling() {

@@ -158,10 +158,133 @@ struct Closest {
     btVector3 point{0, 0, 0};
 };
 
+// Closest points of a segment (box-local endpoints p0, p1) and a box of half extents h centred at the
+// origin. The squared distance from the segment's point at t to the box is convex and piecewise
+// quadratic in t, with breaks where the point crosses a face plane, so its minimum is found exactly on
+// the piece where its slope changes sign. Returns false when the segment meets the box.
+bool SegmentBoxApart(const btVector3& p0, const btVector3& p1, const btVector3& h, btVector3& onSegment,
+                     btVector3& onBox) {
+    const btVector3 d = p1 - p0;
+    auto pointAt = [&](float t) { return p0 + d * t; };
+    // Slope of the squared distance at t, and its curvature on the piece right after t.
+    auto slope = [&](float t, float& curvature) {
+        const btVector3 p = pointAt(t);
+        float g = 0;
+        curvature = 0;
+        for (int i = 0; i < 3; ++i) {
+            float excess = 0;
+            if (p[i] > h[i] || (p[i] == h[i] && d[i] > 0))
+                excess = p[i] - h[i];
+            else if (p[i] < -h[i] || (p[i] == -h[i] && d[i] < 0))
+                excess = p[i] + h[i];
+            else
+                continue;
+            g += excess * d[i];
+            curvature += d[i] * d[i];
+        }
+        return g;
+    };
+    float breaks[8];
+    int n = 0;
+    breaks[n++] = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) continue;
+        for (float face : {-h[i], h[i]}) {
+            const float t = (face - p0[i]) / d[i];
+            if (t > 0 && t < 1) breaks[n++] = t;
+        }
+    }
+    breaks[n++] = 1;
+    std::sort(breaks, breaks + n);
+    float t = 1;
+    for (int k = 0; k + 1 < n; ++k) {
+        float curvature = 0;
+        const float g = slope(breaks[k], curvature);
+        if (g >= 0) {
+            t = breaks[k];
+            // A side parallel to a face: the middle of the stretch that lies at the least distance.
+            const float flat = 1e-8f * d.length2(), level = 1e-6f * d.length();
+            float end = t;
+            for (int j = k; j + 1 < n; ++j) {
+                float c = 0;
+                if (!(slope(breaks[j], c) <= level && c <= flat)) break;
+                end = breaks[j + 1];
+            }
+            t = 0.5f * (t + end);
+            break;
+        }
+        // Falling at the start of this piece: the minimum is inside it unless it still falls at its end.
+        if (curvature > 0) {
+            const float inside = breaks[k] - g / curvature;
+            if (inside <= breaks[k + 1]) {
+                t = inside;
+                break;
+            }
+        }
+    }
+    onSegment = pointAt(t);
+    for (int i = 0; i < 3; ++i) onBox[i] = std::clamp(onSegment[i], -h[i], h[i]);
+    return (onSegment - onBox).length2() > 0;
+}
+
+// The least translation that takes a segment (box-local) out of a box it meets: the separating axes of
+// a segment and a box are the box's three axes and the three crosses of the segment with them.
+float SegmentBoxDepth(const btVector3& p0, const btVector3& p1, const btVector3& h, btVector3& axisOut) {
+    const btVector3 d = p1 - p0;
+    float best = BT_LARGE_FLOAT;
+    auto test = [&](btVector3 axis) {
+        const float length = axis.length();
+        if (length < 1e-6f) return;
+        axis /= length;
+        const float reach = h[0] * std::fabs(axis[0]) + h[1] * std::fabs(axis[1]) + h[2] * std::fabs(axis[2]);
+        const float a = p0.dot(axis), b = p1.dot(axis);
+        const float lo = std::min(a, b), hi = std::max(a, b);
+        if (reach - lo < best) {
+            best = reach - lo;
+            axisOut = axis;
+        }
+        if (hi + reach < best) {
+            best = hi + reach;
+            axisOut = -axis;
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        btVector3 e(0, 0, 0);
+        e[i] = 1;
+        test(e);
+        test(d.cross(e));
+    }
+    return best;
+}
+
+// A round shape (core segment a-b, radius r) against a box shape in the box's frame: the distance,
+// the unit normal out of the box toward the round shape, and the point on the box.
+void RoundBox(const Round& round, const btBoxShape& box, const btTransform& frame, Closest& out) {
+    const btVector3 h = box.getHalfExtentsWithoutMargin();
+    const btVector3 p0 = frame.invXform(round.a), p1 = frame.invXform(round.b);
+    btVector3 onSegment, onBox;
+    if (SegmentBoxApart(p0, p1, h, onSegment, onBox)) {
+        const btVector3 gap = onSegment - onBox;
+        const float length = gap.length();
+        out.distance = length - round.r;
+        out.normal = frame.getBasis() * (gap / length);
+        out.point = frame * onBox;
+        return;
+    }
+    btVector3 axis(0, 1, 0);
+    const float depth = SegmentBoxDepth(p0, p1, h, axis);
+    out.distance = -depth - round.r;
+    out.normal = frame.getBasis() * axis;
+    // The segment's deepest end, carried out to the box's surface along the axis.
+    const btVector3 deep = p0.dot(axis) <= p1.dot(axis) ? p0 : p1;
+    out.point = frame * (deep + axis * depth);
+}
+
 bool ClosestPoints(const btConvexShape& query, const btTransform& at, const btConvexShape& target,
                    const btTransform& frame, Closest& out) {
     Round a, b;
-    if (RoundOf(query, at, a) && RoundOf(target, frame, b)) {
+    const bool roundQuery = RoundOf(query, at, a), roundTarget = RoundOf(target, frame, b);
+    if (roundQuery && roundTarget) {
         // Round pairs in closed form: no iterations, and coincident capsules (a character's own)
         // cost no more than any other pair.
         btVector3 ca, cb;
@@ -171,6 +294,18 @@ bool ClosestPoints(const btConvexShape& query, const btTransform& at, const btCo
         out.normal = length > 1e-7f ? d / length : btVector3(0, 0, 0);
         out.distance = length - a.r - b.r;
         out.point = cb + out.normal * b.r;
+        return true;
+    }
+    if (roundQuery && target.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        RoundBox(a, static_cast<const btBoxShape&>(target), frame, out);
+        return true;
+    }
+    if (roundTarget && query.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        Closest flipped;
+        RoundBox(b, static_cast<const btBoxShape&>(query), at, flipped);
+        out.distance = flipped.distance;
+        out.normal = -flipped.normal;
+        out.point = flipped.point + flipped.normal * flipped.distance;  // on the round shape's surface
         return true;
     }
     btVoronoiSimplexSolver simplex;
@@ -325,26 +460,6 @@ void Collect(World& w, int mask, QueryTriggerInteraction q, const Collider* igno
             Keep(w.hitScratch, h);
         }
 }
-
-// The deepest point between two objects, with the direction that moves `a` out.
-struct PairCollector final : btCollisionWorld::ContactResultCallback {
-    explicit PairCollector(const btCollisionObject* a) : a_(a) {}
-
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        const float d = cp.getDistance();
-        if (d < deepest) {
-            deepest = d;
-            // The normal points toward the first wrapper's object.
-            direction = w0->getCollisionObject() == a_ ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-        }
-        return 0;
-    }
-
-    const btCollisionObject* a_;
-    float deepest = 0;
-    btVector3 direction{0, 0, 0};
-};
 
 // A capsule between two centres as a Bullet shape and frame; a sphere when they coincide.
 struct CapsuleQuery {
@@ -567,19 +682,17 @@ bool Physics::ComputePenetration(const Collider& colliderA, Vector3 positionA, Q
     const btConvexShape* shapeA = w.ShapeOf(colliderA);
     const btConvexShape* shapeB = w.ShapeOf(colliderB);
     if (!shapeA || !shapeB || !Finite(positionA) || !Finite(positionB)) return false;
-    btCollisionObject a, b;
-    a.setCollisionShape(const_cast<btConvexShape*>(shapeA));
-    b.setCollisionShape(const_cast<btConvexShape*>(shapeB));
-    a.setWorldTransform(World::ShapeFrame(colliderA, positionA, Quaternion::Normalize(rotationA)));
-    b.setWorldTransform(World::ShapeFrame(colliderB, positionB, Quaternion::Normalize(rotationB)));
-    PairCollector cb(&a);
-    w.Dynamics().contactPairTest(&a, &b, cb);
-    if (!(cb.deepest < -kTouchEpsilon) || !(cb.direction.length2() > 0)) return false;
-    direction = FromBt(cb.direction.normalized());
-    distance = -cb.deepest;
+    // The facade's own closest points: closed form for round shapes and boxes, and no collision
+    // algorithm or manifold made per call as Bullet's pair test does.
+    Closest c;
+    if (!ClosestPoints(*shapeA, World::ShapeFrame(colliderA, positionA, Quaternion::Normalize(rotationA)),
+                       *shapeB, World::ShapeFrame(colliderB, positionB, Quaternion::Normalize(rotationB)), c))
+        return false;
+    if (!(c.distance < -kTouchEpsilon) || !(c.normal.length2() > 0)) return false;
+    direction = FromBt(c.normal.normalized());
+    distance = -c.distance;
     return true;
 }
-
 Vector3 Physics::ClosestPoint(Vector3 point, const Collider& collider, Vector3 position,
                               Quaternion rotation) {
     World& w = World::Current();

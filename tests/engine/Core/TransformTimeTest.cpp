@@ -55,6 +55,36 @@ TEST(Transform, SiblingOrderAndFind) {
     EXPECT_EQ(c->GetSiblingIndex(), 0);
 }
 
+// Roots leave holes that are dropped lazily: order, counts and sibling indices stay right through removals
+// at the front, in the middle and at the end, re-parenting and moves.
+TEST(Transform, RootOrderThroughRemovalsReparentingAndMoves) {
+    Runtime rt;
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 40; ++i) made.push_back(&GameObject::Create(std::to_string(i)));
+    Scene& scene = made[0]->GetScene();
+    auto names = [&] {
+        std::string out;
+        for (const GameObject* go : scene.RootGameObjects()) out += go->Name() + " ";
+        return out;
+    };
+    for (int i = 0; i < 39; ++i)  // all but 4, 17, 30 and 39
+        if (i != 4 && i != 17 && i != 30) DestroyImmediate(*made[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(scene.RootCount(), 4u);
+    made[30]->GetTransform().SetParent(&made[4]->GetTransform());
+    EXPECT_EQ(scene.RootCount(), 3u);
+    EXPECT_EQ(made[39]->GetTransform().GetSiblingIndex(), 2);
+    made[39]->GetTransform().SetSiblingIndex(0);
+    EXPECT_EQ(names(), "39 4 17 ");
+    made[30]->GetTransform().SetParent(nullptr);
+    DestroyImmediate(*made[4]);
+    EXPECT_EQ(names(), "39 17 30 ");
+    EXPECT_EQ(made[30]->GetTransform().GetSiblingIndex(), 2);
+    DestroyImmediate(*made[30]);
+    EXPECT_EQ(scene.RootCount(), 2u);
+    GameObject::Create("new");
+    EXPECT_EQ(names(), "39 17 new ");
+}
+
 TEST(Transform, WatchedTransformsAreReportedOnceAfterAnyPoseChange) {
     Runtime rt;
     Transform& p = GameObject::Create("p").GetTransform();

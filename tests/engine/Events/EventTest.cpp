@@ -81,4 +81,27 @@ TEST(Event, AFailureEndsTheRaiseAndReachesTheRaiser) {
     EXPECT_FALSE(ev.Empty());
 }
 
+// A weak handle in the shape of Engine::Ref: reads null once its target is gone.
+struct Weak {
+    Listener* target;
+    const bool* alive;
+    Listener* Get() const { return *alive ? target : nullptr; }
+};
+
+TEST(Event, AWeakHandlerWhoseTargetIsGoneIsSkippedAndKeepsItsPlace) {
+    std::vector<std::string> log;
+    Listener a{"a", &log}, b{"b", &log};
+    bool aAlive = true;
+    Event<int> ev;
+    ev.AddWeak<&Listener::On>({&a, nullptr}, Weak{&a, &aAlive});
+    ev.Add<&Listener::On>(&b);
+    ev.AddWeak<&Listener::On>({&a, nullptr}, Weak{&a, &aAlive});
+    ev.Raise(1);
+    aAlive = false;
+    ev.Raise(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "a1", "b2"}));
+    ev.Remove(Engine::HandlerKey{&a, nullptr});  // the last occurrence
+    EXPECT_EQ(ev.Count(), 2u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Behaviour base whose per-phase work (Tick, LateTick, FixedTick) comes from the dispatcher
-// MonoCallback: registered at its first frame and at every later enable, removed at every disable.
+// MonoCallback: registered at its first frame and at every later enable, removed at every disable; only the
+// phases the class overrides are registered.
 // Overrides of OnEnable, OnDisable and Start call the base first.
 #include <Engine/Core/Component.h>
 #include <Engine/Core/GameObject.h>
@@ -25,12 +26,15 @@ protected:
     virtual void FixedTick() {}
 
 private:
+    static constexpr uint8_t kUnknownPhases = 0xff;
     void Register();
     void Unregister();
+    uint8_t OverriddenPhases(const MonoBase& base) const;
 
     Engine::Ref<Engine::GameObject> _gameObject;
     Engine::Ref<Engine::Transform> _transform;
     bool _isStarted = false;
+    uint8_t _phases = kUnknownPhases;
 };
 
 }  // namespace Ketterbol::Core

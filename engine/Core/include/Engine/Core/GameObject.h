@@ -111,6 +111,7 @@ private:
     friend class Runtime;
     friend class Transform;
     friend class Component;
+    friend class Scene;
     friend struct TemplateAccess;
     friend void DontDestroyOnLoad(GameObject&);
 
@@ -129,6 +130,7 @@ private:
     bool building_ = false;    // inside a template build: SetActive on the root is recorded, not applied
     bool buildActive_ = true;  // the root's active flag as the build left it
     std::size_t ownerIndex_ = 0;
+    std::size_t rootIndex_ = 0;  // place in its scene's root list, while a root
 };
 
 template <class T>

@@ -15,8 +15,11 @@ public:
     uint32_t Handle() const { return handle_; }
     bool IsLoaded() const { return loaded_; }
     bool IsPersistentArea() const { return persistent_; }
-    std::size_t RootCount() const { return roots_.size(); }
-    const std::vector<GameObject*>& RootGameObjects() const { return roots_; }
+    std::size_t RootCount() const { return roots_.size() - holes_; }
+    const std::vector<GameObject*>& RootGameObjects() const {
+        if (holes_) Compact();
+        return roots_;
+    }
 
 private:
     friend class Runtime;
@@ -27,7 +30,12 @@ private:
     uint32_t handle_ = 0;
     bool loaded_ = true;
     bool persistent_ = false;
-    std::vector<GameObject*> roots_;
+    // Removing a root leaves a hole (null) in its place, so a removal costs the same wherever the root
+    // stands; holes are dropped when the list is next read in order, or once they are half of it.
+    void Compact() const;
+    void Renumber(std::size_t from) const;
+    mutable std::vector<GameObject*> roots_;
+    mutable std::size_t holes_ = 0;
 };
 
 }  // namespace Engine
