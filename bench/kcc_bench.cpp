@@ -1,15 +1,16 @@
 // Cost of one character-motor step per character, for 1, 20 and 100 characters walking on flat ground and on
 // a field of steps, side by side with Bullet's own kinematic character controller on the same geometry.
 //
-// The world: a 60 x 1 x 60 ground box with its top at y = 0; the field of steps adds 400 boxes 1 x 0.3 x 1
-// with centres 2 m apart. Capsules of radius 0.3 and height 1.8, step height 0.35, each character walking at
-// 2 m/s in a fixed direction under gravity 9.81 and wrapping at the edges of a 40 m square; 50 Hz; 100
-// warm-up steps, then 1000 timed ones. Characters do not collide with each other in the peer; ours do the
-// same with solid:0 (the capsule a trigger, which the motor's queries skip), and are solid to each other with
-// solid:1.
+// The worlds (kcc_world.h): a 60 x 1 x 60 ground box with its top at y = 0 (world 0); the field of steps
+// adds 400 boxes 1 x 0.3 x 1 with centres 2 m apart (world 1); the box field 400 boxes 1 x 1 x 1 (world 2).
+// Capsules of radius 0.3 and height 1.8, step height 0.35, each character walking at 2 m/s in a fixed
+// direction under gravity 9.81 and wrapping at the edges of a 40 m square; 50 Hz; 100 warm-up steps, then
+// 1000 timed ones. Characters do not collide with each other in the peer; ours do the same with solid:0 (the
+// capsule a trigger, which the motor's queries skip), and are solid to each other with solid:1.
 //
 // Counters: us_per_char (the timed cost divided by the characters), allocs_per_step (heap allocations, the
-// global operator new and Bullet's allocator, during the timed steps), speed (mean horizontal speed reached)
+// global operator new and Bullet's allocator, during the timed motor steps and, for the motor, the engine's
+// physics step after each, which is not timed), speed (mean horizontal speed reached)
 // and height (mean height of the capsule's bottom) to check both walk comparable paths. The peer's timed step
 // is the whole world step; BM_PeerWorldAlone gives the world's own cost, to be taken off.
 #include <benchmark/benchmark.h>
@@ -54,11 +55,11 @@ void Report(benchmark::State& state, double seconds, int characters, uint64_t al
 // ---------------------------------------------------------------- our motor
 
 void BM_Motor(benchmark::State& state) {
-    const bool steps = state.range(0) != 0;
+    const int world = static_cast<int>(state.range(0));
     const int count = static_cast<int>(state.range(1));
     const bool solid = state.range(2) != 0;
     Engine::Runtime rt;
-    BuildWorld(steps);
+    BuildWorld(world);
     std::vector<KccMotor*> motors;
     for (int k = 0; k < count; ++k) {
         KccMotor& motor = AddCharacter(k);
@@ -69,7 +70,11 @@ void BM_Motor(benchmark::State& state) {
         motors.push_back(&motor);
     }
     KccSystem::Settings()->AutoSimulation = false;
-    for (int i = 0; i < kWarmUp; ++i) KccSystem::Simulate(kDt);
+    Engine::Physics::SetAutoSimulation(false);
+    for (int i = 0; i < kWarmUp; ++i) {
+        KccSystem::Simulate(kDt);
+        Engine::Physics::Simulate(kDt);
+    }
 
     std::vector<Vector3> before(motors.size());
     PathStats path;
@@ -81,6 +86,7 @@ void BM_Motor(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         KccSystem::Simulate(kDt);
         const auto t1 = std::chrono::steady_clock::now();
+        Engine::Physics::Simulate(kDt);
         allocations += KccAllocations::count.load(std::memory_order_relaxed) - a0;
         const double elapsed = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(elapsed);
@@ -108,11 +114,11 @@ struct PeerWorld {
     std::vector<std::unique_ptr<btPairCachingGhostObject>> ghosts;
     std::vector<std::unique_ptr<btKinematicCharacterController>> controllers;
 
-    explicit PeerWorld(bool steps) {
+    explicit PeerWorld(int kind) {
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
         world.setGravity(btVector3(0, -kGravity, 0));
         world.setForceUpdateAllAabbs(false);
-        for (const Box& b : World(steps)) {
+        for (const Box& b : World(kind)) {
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
             info.m_startWorldTransform.setOrigin(btVector3(b.center.x, b.center.y, b.center.z));
@@ -170,9 +176,9 @@ struct PeerWorld {
 };
 
 void BM_Peer(benchmark::State& state) {
-    const bool steps = state.range(0) != 0;
+    const int world = static_cast<int>(state.range(0));
     const int count = static_cast<int>(state.range(1));
-    PeerWorld peer(steps);
+    PeerWorld peer(world);
     for (int k = 0; k < count; ++k) peer.AddCharacter(k);
     for (int i = 0; i < kWarmUp; ++i) {
         peer.WrapAll();
@@ -201,7 +207,7 @@ void BM_Peer(benchmark::State& state) {
 
 // The peer's world stepping with no characters: its own cost, included in BM_Peer's figures.
 void BM_PeerWorldAlone(benchmark::State& state) {
-    PeerWorld peer(state.range(0) != 0);
+    PeerWorld peer(static_cast<int>(state.range(0)));
     for (int i = 0; i < kWarmUp; ++i) peer.Step();
     for (auto _ : state) peer.Step();
 }
@@ -217,7 +223,7 @@ void BM_Query(benchmark::State& state) {
     const bool solid = state.range(1) != 0;
     const bool ignore = state.range(2) != 0;
     Engine::Runtime rt;
-    BuildWorld(true);
+    BuildWorld(1);
     const Vector3 at{-18.4f, 0.01f, -18.0f};  // 0.1 beside a step
     const Vector3 bottom = at + Vector3(0, kRadius, 0), top = at + Vector3(0, kHeight - kRadius, 0);
     Engine::GameObject& self = Engine::GameObject::Create("self");
@@ -256,12 +262,12 @@ void BM_Query(benchmark::State& state) {
 }
 
 void MotorShapes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"steps", "n", "solid"})->ArgsProduct({{0, 1}, {1, 20, 100}, {0, 1}});
+    b->ArgNames({"world", "n", "solid"})->ArgsProduct({{0, 1, 2}, {1, 20, 100}, {0, 1}});
     b->UseManualTime()->Iterations(kTimed)->Unit(benchmark::kMicrosecond);
 }
 
 void PeerShapes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"steps", "n"})->ArgsProduct({{0, 1}, {1, 20, 100}});
+    b->ArgNames({"world", "n"})->ArgsProduct({{0, 1, 2}, {1, 20, 100}});
     b->UseManualTime()->Iterations(kTimed)->Unit(benchmark::kMicrosecond);
 }
 
@@ -280,9 +286,10 @@ BENCHMARK(BM_Query)
     ->Args({3, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PeerWorldAlone)
-    ->ArgName("steps")
+    ->ArgName("world")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(kTimed)
     ->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The character benchmarks' shared world and walk: a 60 x 1 x 60 ground box with its top at y = 0, on its own
-// or with a field of 400 steps 1 x 0.3 x 1 with centres 2 m apart; capsules of radius 0.3 and height 1.8,
+// (world 0), with a field of 400 steps 1 x 0.3 x 1 with centres 2 m apart (world 1), or with 400 boxes
+// 1 x 1 x 1 at the same places, too high to step on (world 2); capsules of radius 0.3 and height 1.8,
 // step height 0.35, each character walking at 2 m/s in a fixed direction under gravity 9.81 and wrapping at
 // the edges of a 40 m square; 50 Hz; 100 warm-up steps, then 1000 timed ones.
 #include <cmath>
@@ -34,18 +35,19 @@ struct Box {
     Vector3 size;
 };
 
-inline std::vector<Box> World(bool steps) {
+inline std::vector<Box> World(int kind) {
     std::vector<Box> boxes{{{0, -0.5f, 0}, {60, 1, 60}}};
-    if (steps)
+    const float height = kind == 2 ? 1.0f : 0.3f;
+    if (kind != 0)
         for (int i = 0; i < 20; ++i)
             for (int j = 0; j < 20; ++j)
-                boxes.push_back({{-19.0f + 2 * i, 0.15f, -19.0f + 2 * j}, {1, 0.3f, 1}});
+                boxes.push_back({{-19.0f + 2 * i, height / 2, -19.0f + 2 * j}, {1, height, 1}});
     return boxes;
 }
 
 // The world's boxes as static colliders in the current runtime.
-inline void BuildWorld(bool steps) {
-    for (const Box& b : World(steps)) {
+inline void BuildWorld(int kind) {
+    for (const Box& b : World(kind)) {
         Engine::GameObject& go = Engine::GameObject::Create("box");
         go.GetTransform().SetPosition(b.center);
         go.AddComponent<Engine::BoxCollider>().SetSize(b.size);

@@ -1,5 +1,7 @@
 // A motor step allocates nothing once the scene is warm: neither the motor, nor the physics queries under it,
 // nor the world's pair bookkeeping as solid capsules move across the scenery.
+#include <Engine/Physics/Physics.h>
+
 #include "KccAllocationCounter.h"
 #include "KccScene.h"
 
@@ -33,6 +35,30 @@ TEST_P(Allocations, AWarmMotorStepAllocatesNothing) {
     delete new int(1);
     btAlignedFree(btAlignedAlloc(16, 16));
     EXPECT_EQ(KccAllocations::count.load() - seen, 2u);
+}
+
+// The game's case: a hundred solid capsules walking a field of steps, the motor's tick and then the engine's
+// own physics step with its contact bookkeeping and notices, every step.
+TEST_F(KccScene, AWarmStepOfAHundredSolidCapsulesAndThePhysicsStepAllocatesNothing) {
+    Floor();
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) Box({-9.0f + 2 * i, 0.15f, -9.0f + 2 * j}, {1, 0.3f, 1});
+    for (int k = 0; k < 100; ++k) {
+        Character walker = Spawn({-9.5f + 2 * (k % 10), 0.01f, -9.5f + 2 * (k / 10)});
+        walker.motor->SetCapsuleCollisionsActivation(true);
+        walker.controller->Move = Quaternion::Euler(0, 37.0f + 17.0f * k, 0) * Vector3(0, 0, 1.5f);
+    }
+    KccSystem::Settings()->AutoSimulation = false;
+    Engine::Physics::SetAutoSimulation(false);
+    auto step = [] {
+        KccSystem::Simulate(0.02f);
+        Engine::Physics::Simulate(0.02f);
+    };
+    for (int i = 0; i < 100; ++i) step();
+
+    const uint64_t before = KccAllocations::count.load();
+    for (int i = 0; i < 200; ++i) step();
+    EXPECT_EQ(KccAllocations::count.load() - before, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Capsules, Allocations, ::testing::Values(false, true),

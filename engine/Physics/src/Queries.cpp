@@ -195,7 +195,8 @@ bool SegmentBoxApart(const btVector3& p0, const btVector3& p1, const btVector3& 
         }
     }
     breaks[n++] = 1;
-    std::sort(breaks, breaks + n);
+    for (int i = 1; i < n; ++i)  // a handful: insertion order
+        for (int j = i; j > 0 && breaks[j] < breaks[j - 1]; --j) std::swap(breaks[j], breaks[j - 1]);
     float t = 1;
     for (int k = 0; k + 1 < n; ++k) {
         float curvature = 0;
@@ -541,6 +542,20 @@ bool ValidShapeArgs(Vector3 a, Vector3 b, float radius) {
 }
 
 }  // namespace
+
+bool PhysicsDetail::ClosestBetween(const Collider& a, const Collider& b, float& distance,
+                                   btVector3& normalOnB, btVector3& pointOnB) {
+    World& w = World::Current();
+    const btConvexShape *shapeA = nullptr, *shapeB = nullptr;
+    btTransform frameA, frameB;
+    if (!TargetOf(w, a, shapeA, frameA) || !TargetOf(w, b, shapeB, frameB)) return false;
+    Closest c;
+    if (!ClosestPoints(*shapeA, frameA, *shapeB, frameB, c)) return false;
+    distance = c.distance;
+    normalOnB = c.normal;
+    pointOnB = c.point;
+    return true;
+}
 
 // ---------------------------------------------------------------- rays
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include <Engine/Core/Log.h>
 #include <Engine/Core/Transform.h>
@@ -239,6 +240,7 @@ void World::AddCollider(Collider& c) {
     ColliderState& st = *c.state_;
     if (st.inWorld) return;
     st.inWorld = true;
+    Join(&c, nullptr);
     st.shapeDirty = true;
     st.layer = c.GetGameObject().Layer();
     colliders_.push_back(&c);
@@ -251,6 +253,7 @@ void World::RemoveCollider(Collider& c) {
     if (!st.inWorld) return;
     Detach(c);
     st.inWorld = false;
+    Leave(c);
     st.own.reset();
     colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &c));
     c.GetTransform().RemoveWatcher();
@@ -266,6 +269,7 @@ void World::AddBody(Rigidbody& rb) {
     BodyState& st = *rb.state_;
     if (st.inWorld) return;
     st.inWorld = true;
+    Join(nullptr, &rb);
     bodies_.push_back(&rb);
     rb.GetTransform().AddWatcher();
     Piece& p = *st.piece;
@@ -290,6 +294,7 @@ void World::RemoveBody(Rigidbody& rb) {
         if (c->state_->own && c->state_->own->attached == &rb) c->state_->shapeDirty = true;
     if (p.inWorld) ExtractPiece(p);
     st.inWorld = false;
+    Leave(rb);
     bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &rb));
     rb.GetTransform().RemoveWatcher();
     structureDirty_ = true;
@@ -569,12 +574,34 @@ void World::CheckLayers() {
 
 // ---------------------------------------------------------------- sync
 
+void World::Join(Collider* c, Rigidbody* rb) {
+    const Component& comp = c ? static_cast<const Component&>(*c) : *rb;
+    members_[comp.GetGameObject().InstanceId()].push_back(Member{c, rb});
+}
+
+void World::Leave(const Component& comp) {
+    const auto found = members_.find(comp.GetGameObject().InstanceId());
+    if (found == members_.end()) return;
+    auto& list = found->second;
+    std::erase_if(list, [&](const Member& m) {
+        return m.collider ? static_cast<const Component*>(m.collider) == &comp
+                          : static_cast<const Component*>(m.body) == &comp;
+    });
+    if (list.empty()) members_.erase(found);
+}
+
 void World::SyncTransform(Transform& t, bool fromStep) {
-    for (const auto& comp : t.GetGameObject().Components()) {
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+    // The object's members in the world, kept as they join and leave: no cast over its components for
+    // every moved transform in every step.
+    const auto found = members_.find(t.GetGameObject().InstanceId());
+    if (found == members_.end()) return;
+    for (const Member& m : found->second) {
+        if (m.body) {
+            Rigidbody* rb = m.body;
             if (rb->state_->inWorld && !fromStep && rb->state_->piece->inWorld)
                 PlaceBody(*rb, t.Position(), t.Rotation(), true);
-        } else if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+        } else {
+            Collider* c = m.collider;
             ColliderState& st = *c->state_;
             if (!st.inWorld) continue;
             if (!(t.LossyScale() == st.builtScale)) {
@@ -732,36 +759,24 @@ void World::RemovePairsOf(Collider& c) {
 }
 
 void World::ComputeNotices() {
-    struct Entry {
-        PairKey key;
-        Collider* a;
-        Collider* b;
-        bool trigger;
-        ContactPoint cp;  // oriented for a
-        Vector3 impulse;
-        uint32_t seq;
-    };
-    std::vector<Entry> entries;
+    auto entries = std::exchange(entries_, {});
+    entries.clear();
     uint32_t seq = 0;
-    // `pt`'s normal points toward o0.
-    auto add = [&](const btCollisionObject* o0, int i0, const btCollisionObject* o1, int i1,
-                   const btManifoldPoint& pt) {
-        Collider* c0 = ColliderOf(o0, i0);
-        Collider* c1 = ColliderOf(o1, i1);
+    // `normalOnB` points from o1's side toward o0's.
+    auto add = [&](Collider* c0, Collider* c1, const btVector3& pointOnA, const btVector3& pointOnB,
+                   const btVector3& normalOnB, float d, float appliedImpulse) {
         if (!c0 || !c1 || c0 == c1) return;
         const bool trigger = c0->IsTrigger() || c1->IsTrigger();
-        const float d = pt.getDistance();
         if (trigger ? d >= -kTouchEpsilon : d >= Physics::kContactThreshold) return;
         if (Ignored(c0->GetGameObject().Layer() & 31, c1->GetGameObject().Layer() & 31)) return;
         const bool swap = c1->InstanceId() < c0->InstanceId();
         ContactPoint cp;
-        cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-        cp.normal = swap ? -FromBt(pt.m_normalWorldOnB) : FromBt(pt.m_normalWorldOnB);
+        cp.point = FromBt((pointOnA + pointOnB) * 0.5f);
+        cp.normal = swap ? -FromBt(normalOnB) : FromBt(normalOnB);
         cp.separation = d;
         entries.push_back({PairKey{std::min(c0->InstanceId(), c1->InstanceId()),
                                    std::max(c0->InstanceId(), c1->InstanceId())},
-                           swap ? c1 : c0, swap ? c0 : c1, trigger, cp, cp.normal * pt.getAppliedImpulse(),
-                           seq++});
+                           swap ? c1 : c0, swap ? c0 : c1, trigger, cp, cp.normal * appliedImpulse, seq++});
     };
     // Solid pairs with no dynamic side get no manifold points within the skin: they are tested below.
     auto responseless = [](const Piece* a, const Piece* b) {
@@ -773,36 +788,37 @@ void World::ComputeNotices() {
         if (responseless(PieceOf(m->getBody0()), PieceOf(m->getBody1()))) continue;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            add(m->getBody0(), pt.m_index0, m->getBody1(), pt.m_index1, pt);
+            add(ColliderOf(m->getBody0(), pt.m_index0), ColliderOf(m->getBody1(), pt.m_index1),
+                pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB, pt.getDistance(),
+                pt.getAppliedImpulse());
         }
     }
-    struct NearPoints final : btCollisionWorld::ContactResultCallback {
-        explicit NearPoints(decltype(add)& sink) : sink_(sink) {
-            m_closestDistanceThreshold = Physics::kContactThreshold;
-        }
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                                 const btCollisionObjectWrapper* w1, int, int index1) override {
-            sink_(w0->getCollisionObject(), index0, w1->getCollisionObject(), index1, cp);
-            return 0;
-        }
-        decltype(add)& sink_;
-    };
+    // The facade's own closest points for those, collider by collider: no collision algorithm or
+    // manifold is made per pair and step.
     btOverlappingPairCache* cache = broadphase_->getOverlappingPairCache();
     const int broadPairs = cache->getNumOverlappingPairs();
     btBroadphasePair* pairArray = broadPairs > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
     for (int i = 0; i < broadPairs; ++i) {
-        auto* o0 = static_cast<btCollisionObject*>(pairArray[i].m_pProxy0->m_clientObject);
-        auto* o1 = static_cast<btCollisionObject*>(pairArray[i].m_pProxy1->m_clientObject);
-        if (!responseless(PieceOf(o0), PieceOf(o1))) continue;
-        NearPoints near(add);
-        dynamics_->contactPairTest(o0, o1, near);
+        const Piece* p0 = PieceOf(static_cast<btCollisionObject*>(pairArray[i].m_pProxy0->m_clientObject));
+        const Piece* p1 = PieceOf(static_cast<btCollisionObject*>(pairArray[i].m_pProxy1->m_clientObject));
+        if (!responseless(p0, p1)) continue;
+        for (Collider* c0 : p0->children)
+            for (Collider* c1 : p1->children) {
+                if (c0->IsTrigger() || c1->IsTrigger()) continue;
+                float d = 0;
+                btVector3 normal, onB;
+                if (!ClosestBetween(*c0, *c1, d, normal, onB)) continue;
+                add(c0, c1, onB + normal * d, onB, normal, d, 0);
+            }
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& x, const Entry& y) { return x.key == y.key ? x.seq < y.seq : x.key < y.key; });
+    std::sort(entries.begin(), entries.end(), [](const NoticeEntry& x, const NoticeEntry& y) {
+        return x.key == y.key ? x.seq < y.seq : x.key < y.key;
+    });
 
     // Group into pairs, keeping the points of each.
     scratchPairs_.clear();
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;  // entries of each new pair
+    auto ranges = std::exchange(ranges_, {});  // entries of each new pair
+    ranges.clear();
     for (std::size_t i = 0; i < entries.size();) {
         std::size_t j = i;
         while (j < entries.size() && entries[j].key == entries[i].key) ++j;
@@ -817,8 +833,10 @@ void World::ComputeNotices() {
     }
 
     // Diff against the pairs of the last step.
-    std::vector<PairState> exits;
-    std::vector<std::size_t> enters;
+    auto exits = std::exchange(exits_, {});
+    auto enters = std::exchange(enters_, {});
+    exits.clear();
+    enters.clear();
     std::size_t o = 0, n = 0;
     while (o < pairs_.size() || n < scratchPairs_.size()) {
         if (n == scratchPairs_.size() || (o < pairs_.size() && pairs_[o].key < scratchPairs_[n].key)) {
@@ -840,9 +858,10 @@ void World::ComputeNotices() {
     pairs_.swap(scratchPairs_);
 
     for (const PairState& pair : exits) Deliver(pair, false, nullptr);
-    std::vector<PairKey> enterKeys;
+    auto enterKeys = std::exchange(enterKeys_, {});
+    enterKeys.clear();
     for (std::size_t index : enters) enterKeys.push_back(pairs_[index].key);
-    std::vector<ContactPoint> contacts;
+    auto contacts = std::exchange(contacts_, {});
     for (std::size_t k = 0; k < enters.size(); ++k) {
         const std::size_t index = enters[k];
         const PairKey key = enterKeys[k];
@@ -860,6 +879,12 @@ void World::ComputeNotices() {
         lastImpulse_ = impulse;
         Deliver(*it, true, &contacts);
     }
+    entries_ = std::move(entries);
+    ranges_ = std::move(ranges);
+    exits_ = std::move(exits);
+    enters_ = std::move(enters);
+    enterKeys_ = std::move(enterKeys);
+    contacts_ = std::move(contacts);
 }
 
 void World::Deliver(const PairState& pair, bool enter, const std::vector<ContactPoint>* contacts) {
@@ -875,7 +900,8 @@ void World::Deliver(const PairState& pair, bool enter, const std::vector<Contact
 void World::DeliverTo(Collider& self, Collider& other, bool trigger, bool enter,
                       const std::vector<ContactPoint>* contacts, bool flip) {
     Ref<Collider> selfRef = &self, otherRef = &other;
-    std::vector<Ref<Component>> receivers;
+    auto receivers = std::exchange(receivers_, {});
+    receivers.clear();
     GameObject& own = self.GetGameObject();
     for (const auto& c : own.Components()) receivers.emplace_back(c.get());
     Rigidbody* body = self.AttachedRigidbody();
@@ -888,7 +914,8 @@ void World::DeliverTo(Collider& self, Collider& other, bool trigger, bool enter,
         collision.rigidbody = other.AttachedRigidbody();
         collision.gameObject = &other.GetGameObject();
         if (contacts) {
-            collision.contacts = *contacts;
+            collision.contacts = std::exchange(deliveredContacts_, {});
+            collision.contacts.assign(contacts->begin(), contacts->end());
             for (ContactPoint& cp : collision.contacts) OrientContact(cp, &self, &other, flip);
             collision.impulse = flip ? -lastImpulse_ : lastImpulse_;
         }
@@ -922,6 +949,9 @@ void World::DeliverTo(Collider& self, Collider& other, bool trigger, bool enter,
             Log::Exception(std::current_exception(), "physics notice");
         }
     }
+    receivers_ = std::move(receivers);
+    if (collision.contacts.capacity() > deliveredContacts_.capacity())
+        deliveredContacts_ = std::move(collision.contacts);
 }
 
 }  // namespace Engine::PhysicsDetail

@@ -95,6 +95,22 @@ struct PairKey {
     friend bool operator<(const PairKey& x, const PairKey& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
 };
 
+// One contact point of a pair seen in a step, oriented for its lower-id collider `a`.
+struct NoticeEntry {
+    PairKey key;
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    ContactPoint cp;
+    Vector3 impulse;
+    uint32_t seq;
+};
+
+// Closest points of two colliders at their poses in the world: the distance (negative when they
+// overlap), the unit normal out of `b` toward `a` and the point on `b`. False when either has no shape.
+bool ClosestBetween(const Collider& a, const Collider& b, float& distance, btVector3& normalOnB,
+                    btVector3& pointOnB);
+
 struct PairState {
     PairKey key;
     Ref<Collider> a, b;  // a has the lower id
@@ -167,6 +183,8 @@ private:
     void ExtractPiece(Piece& p);
     void RebuildAll();
     void SyncTransform(Transform& t, bool fromStep);
+    void Join(Collider* c, Rigidbody* rb);
+    void Leave(const Component& comp);
     void PlaceSinglePiece(Piece& p);
     void WriteBack();
     void ComputeNotices();
@@ -188,12 +206,27 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     std::vector<Collider*> colliders_;  // in the world, in join order
+    struct Member {
+        Collider* collider;
+        Rigidbody* body;
+    };
+    std::unordered_map<uint64_t, std::vector<Member>> members_;  // by object id, in join order
     std::vector<Rigidbody*> bodies_;
     std::array<uint32_t, 32> matrix_{};
     bool structureDirty_ = false;
     std::vector<Ref<Transform>> changed_;
     std::vector<PairState> pairs_;  // touching now, sorted by key
     std::vector<PairState> scratchPairs_;
+    // Notice buffers kept across steps so a warm step allocates nothing; each is taken while in use, so a
+    // handler that steps the world again gets fresh ones instead of clobbering them.
+    std::vector<NoticeEntry> entries_;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges_;
+    std::vector<PairState> exits_;
+    std::vector<std::size_t> enters_;
+    std::vector<PairKey> enterKeys_;
+    std::vector<ContactPoint> contacts_;
+    std::vector<Ref<Component>> receivers_;
+    std::vector<ContactPoint> deliveredContacts_;
     Vector3 lastImpulse_;  // of the pair being announced, oriented for its lower-id collider
     bool stepping_ = false;
     int pairingPieces_ = 0;  // pieces that pair with scenery (bodies, solid capsules)
