@@ -4,6 +4,7 @@
 
 #include <Engine/Assets/Resources.h>
 #include <Engine/Core/GameObject.h>
+#include <Engine/Core/Runtime.h>
 #include <Ketterbol/Audio/AudioConfig.h>
 #include <Ketterbol/Audio/AudioManager.h>
 #include <Ketterbol/Gui/GuiClickSound.h>
@@ -35,9 +36,13 @@ void PlayThroughAudio(const std::string& audioConfig) {
         Audio::AudioManager::Play(config, false);
 }
 
+// The run's click player (a test's recorder, or the audio service).
+struct ClickPlayer {
+    GuiClickSound::Player player = PlayThroughAudio;
+};
+
 GuiClickSound::Player& InstalledPlayer() {
-    static GuiClickSound::Player player = PlayThroughAudio;
-    return player;
+    return Engine::Runtime::Current().Service<ClickPlayer>().player;
 }
 
 }  // namespace

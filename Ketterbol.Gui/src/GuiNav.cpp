@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <Engine/Core/Log.h>
+#include <Engine/Core/Runtime.h>
 #include <Ketterbol/Gui/GuiNavButton.h>
 #include <Ketterbol/Gui/GuiNavPagePressBackHandler.h>
 
@@ -82,9 +83,15 @@ private:
 
 }  // namespace
 
+namespace {
+// The actions the game bound for this run (held weakly: their owner enables and keeps them).
+struct BoundNavActions {
+    std::weak_ptr<Engine::InputActionAsset> actions;
+};
+}  // namespace
+
 std::weak_ptr<Engine::InputActionAsset>& GuiNavSos::BoundActions() {
-    static std::weak_ptr<Engine::InputActionAsset> actions;
-    return actions;
+    return Engine::Runtime::Current().Service<BoundNavActions>().actions;
 }
 
 void GuiNavSos::BindInputActions(const std::shared_ptr<Engine::InputActionAsset>& actions) {
