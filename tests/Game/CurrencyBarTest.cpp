@@ -22,7 +22,8 @@ class CurrencyBarTest : public GameTest::GameSceneTest {
 protected:
     void Gain(double amount) {
         DataCurrency::Instance().AddCoin(amount);
-        EventBus<Game::EventCurrencySpreadStart>::Post(Game::EventCurrencySpreadStart{{}, amount, {540, 960, 0}});
+        EventBus<Game::EventCurrencySpreadStart>::Post(
+            Game::EventCurrencySpreadStart{{}, amount, {540, 960, 0}});
     }
     Engine::Transform& CoinIcon() { return *Find("Coins")->GetTransform().Find("Icon"); }
     int Icons() {
@@ -143,7 +144,7 @@ TEST_F(CurrencyBarTest, TheZoomReleaseRunsInRealTimeAndTheLensInGameTime) {
     Engine::Time::SetTimeScale(0);
     zoom->RequestZoom();
     Frames(100, 0.01);
-    EXPECT_EQ(zoom->RequestCount(), 0);  // released after 0.7 s of real time
+    EXPECT_EQ(zoom->RequestCount(), 0);             // released after 0.7 s of real time
     EXPECT_NEAR(cam->FieldOfView(), normal, 1e-3);  // the lens never moved: its tween waits for game time
     Engine::Time::SetTimeScale(1);
 }

@@ -4,6 +4,7 @@
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Template.h>
 
+#include <Engine/Ui/GridView.h>
 #include <Engine/Ui/Layout.h>
 #include <Engine/Ui/Mask.h>
 #include <Engine/Ui/ScrollRect.h>
@@ -13,6 +14,7 @@
 #include <Game/Screens/PageShell.h>
 #include <Game/Screens/RebirthView.h>
 #include <Game/Screens/SettingsPages.h>
+#include <Game/Screens/ShopSkin.h>
 #include <Game/Screens/UITextBase.h>
 #include <Game/Screens/UpgradeView.h>
 #include <Game/Screens/WeaponShop.h>
@@ -346,9 +348,78 @@ void RegisterSettingsPages() {
     });
 }
 
+void RegisterSkinPage() {
+    RegisterOnce("UI/SkinCell", [](GameObject& root) {
+        RectTransform& rect = root.AddComponent<RectTransform>();
+        rect.SetSizeDelta({250, 250});
+        UiBuild::Image(rect, {0.25f, 0.28f, 0.38f, 1});
+        root.AddComponent<Engine::Button>();
+        ShopSkinCellParts parts;
+        RectTransform& selected = UiBuild::Full("Selected", &root.GetTransform());
+        UiBuild::Image(selected, {1, 1, 1, 0.35f}).SetRaycastTarget(false);
+        parts.objSelected = &selected.GetGameObject();
+        RectTransform& icon = UiBuild::Rect("Icon", &root.GetTransform(), {180, 180});
+        parts.imgIcon = &UiBuild::Image(icon, {0.8f, 0.7f, 0.55f, 1});
+        parts.imgIcon->SetRaycastTarget(false);
+        parts.iconTxt = &PlaceLabel("IconName", &icon.GetTransform(), {180, 60}, {0.5f, 0}, {0, 30}, 26);
+        RectTransform& locked = UiBuild::Full("Locked", &root.GetTransform());
+        UiBuild::Image(locked, {0, 0, 0, 0.5f}).SetRaycastTarget(false);
+        parts.objLocked = &locked.GetGameObject();
+        RectTransform& equipped = UiBuild::Rect("Equipped", &root.GetTransform(), {70, 70});
+        UiBuild::Anchor(equipped, {1, 1}, {-40, -40});
+        UiBuild::Image(equipped, kBadge).SetRaycastTarget(false);
+        parts.objEquipped = &equipped.GetGameObject();
+        root.AddComponent<ShopSkinCell>(std::move(parts));
+    });
+    RegisterOnce(kPageSkin, [](GameObject& root) {
+        Transform& panel = PagePanel(root, "BtnCloseSkin", "SKINS", AdsPlacement::Popup_Skin_Button_Close);
+        ShopSkinPreviewParts preview;
+        RectTransform& shown = UiBuild::Rect("Preview", &panel, {300, 300});
+        UiBuild::Anchor(shown, {0.5f, 1}, {0, -300});
+        preview.imgIcon = &UiBuild::Image(shown, {0.8f, 0.7f, 0.55f, 1});
+        preview.nameTxt = &PlaceLabel("SkinName", &panel, {700, 70}, {0.5f, 1}, {0, -490}, 48);
+        Engine::Button& buy =
+            PlaceButton("BtnSkinBuy", &panel, {220, 110}, {0.5f, 1}, {-115, -590}, "", kBuy);
+        preview.objPrice = buy.GetGameObject().GetComponent<RectTransform>();
+        preview.priceTxt = buy.GetGameObject().GetComponentInChildren<Engine::Text>(true);
+        Engine::Button& free = PlaceButton("BtnSkinFree", &panel, {190, 110}, {0.5f, 1}, {95, -590}, "AD",
+                                           {0.95f, 0.65f, 0.2f, 1});
+        preview.objFree = free.GetGameObject().GetComponent<RectTransform>();
+        preview.objEquip =
+            &PlaceButton("BtnSkinEquip", &panel, {260, 110}, {0.5f, 1}, {0, -590}, "EQUIP", kEquip)
+                 .GetGameObject();
+        RectTransform& mark = UiBuild::Rect("SkinEquipped", &panel, {260, 110});
+        UiBuild::Anchor(mark, {0.5f, 1}, {0, -590});
+        UiBuild::Image(mark, kBadge).SetRaycastTarget(false);
+        UiBuild::Label("Text", &mark.GetTransform(), {260, 110}, "EQUIPPED", 32).SetRaycastTarget(false);
+        preview.objEquipped = &mark.GetGameObject();
+
+        RectTransform& view = UiBuild::Rect("SkinGrid", &panel, {840, 640});
+        UiBuild::Anchor(view, {0.5f, 0}, {0, 360});
+        UiBuild::Image(view, {0, 0, 0, 0.2f});
+        view.GetGameObject().AddComponent<Engine::RectMask>();
+        RectTransform& content = UiBuild::Rect("Content", &view.GetTransform(), {840, 0});
+        auto& scroll = view.GetGameObject().AddComponent<Engine::ScrollRect>();
+        scroll.SetContent(&content);
+        scroll.SetHorizontal(false);
+        auto& grid = view.GetGameObject().AddComponent<Engine::RecyclingGridView>();
+        Engine::GridViewLayout layout;
+        layout.columns = 3;
+        layout.cellSize = {250, 250};
+        layout.spacing = {20, 20};
+        layout.padding = {10, 10, 10, 10};
+        grid.SetLayout(layout);
+        auto& shop = view.GetGameObject().AddComponent<ShopSkin>(
+            "UI/SkinCell", Engine::Ref<Engine::RecyclingGridView>(&grid));
+        preview.shopSkin = &shop;
+        root.AddComponent<ShopSkinPreview>(std::move(preview));
+    });
+}
+
 }  // namespace
 
 void RegisterPageTemplates() {
+    RegisterSkinPage();
     RegisterSpreadTemplates();
     RegisterShopPages();
     RegisterRebirthPage();
