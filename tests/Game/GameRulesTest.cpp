@@ -7,11 +7,15 @@
 
 #include <Engine/Ui/Screen.h>
 
+#include <Engine/Core/Find.h>
+#include <Engine/Render/Camera.h>
 #include <Game/Characters/TouchControls.h>
 #include <Game/Config/Formulas.h>
+#include <Game/Data/DataAds.h>
 #include <Game/Data/DataSettings.h>
 #include <Game/Progress/Tutorial.h>
 #include <Game/World/BlockTraining.h>
+#include <Ketterbol/Haptic/Haptic.h>
 
 namespace {
 
@@ -164,6 +168,82 @@ TEST_F(GameSceneTest, TheDragAreaWritesOneFrameOfLookScaledBySensitivityAndSurvi
         EXPECT_NEAR(Engine::Gamepad::Current().RightStick().x, c.expected, 1e-4f) << "dpi " << c.dpi;
         run.Step();
         EXPECT_FLOAT_EQ(Engine::Gamepad::Current().RightStick().x, 0.0f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up object binds the saved switches for the whole run and is made once whatever the scenes.
+TEST_F(GameSceneTest, GameInitFollowsTheSavedSwitchesAndSurvivesSceneChangesAlone) {
+    GameRun run(dataDir_);
+    run.LoadGame();
+    Game::GameInit* init = Game::GameInit::Instance();
+    ASSERT_NE(init, nullptr);
+    Game::DataSettings::Vibration().SetValue(false);
+    EXPECT_FALSE(Ketterbol::Haptic::Haptic::Enabled());
+    Game::DataSettings::Vibration().SetValue(true);
+    EXPECT_TRUE(Ketterbol::Haptic::Haptic::Enabled());
+    Game::DataAds::InterEnabled().SetValue(false);
+    EXPECT_TRUE(TorvelSdk::TorvelAdsSdk::IsRemoveAds());
+    Game::DataAds::InterEnabled().SetValue(true);
+    EXPECT_FALSE(TorvelSdk::TorvelAdsSdk::IsRemoveAds());
+
+    // No current item: the item's fly-to-bar effect starts at the screen centre.
+    std::vector<Vector3> starts;
+    Ketterbol::Core::EventBus<Game::EventItemSpreadStart>::Subscribe(
+        &starts, [&](const Game::EventItemSpreadStart& e) { starts.push_back(e.startPoint); });
+    init->Vfx_Item(Game::FactoryItem::ItemConfigs().front());
+    Ketterbol::Core::EventBus<Game::EventItemSpreadStart>::Unsubscribe(&starts);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0], Vector3(Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.5f, 0));
+
+    // Home and back: the same object, and its kept camera is looked up again.
+    Engine::SceneManager::Current().LoadSceneNow(1);
+    run.Step(2);
+    Engine::SceneManager::Current().LoadSceneNow(2);
+    run.Step(2);
+    EXPECT_EQ(Game::GameInit::Instance(), init);
+    EXPECT_EQ(Engine::FindObjectsByType<Game::GameInit>().size(), 1u);
+    EXPECT_EQ(init->MainCam(), Engine::Camera::Main());
+}
+
+// The sale: one notice per item at 0.7 s steps showing the base value; the pay follows the coin multiplier.
+TEST_F(GameSceneTest, TheSalePaysTheBagTimesTheCoinMultiplierWithANoticePerItem) {
+    for (const float coinMulti : {1.0f, 1.5f}) {
+        GameRun run(dataDir_);
+        Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+        Game::DataCurrency::Coin().SetValue(0);
+        run.LoadGame();
+        Game::DataGame::CoinMulti().SetValue(coinMulti);
+        // Three level-1 items.
+        const auto& items = Game::FactoryItem::ItemConfigs();
+        std::vector<std::string> names;
+        double base = 0;
+        for (const auto& item : items)
+            if (item.mineLevel == 1 && names.size() < 3) {
+                names.push_back(item.itemName);
+                base += Game::FactoryItem::GetCoin(item.itemName);
+            }
+        ASSERT_EQ(names.size(), 3u);
+        for (const auto& n : names) Game::DataGame::Bags().emplace_back(n);
+        Game::PoolManager& pool = *Game::PoolManager::Instance();
+        run.Player().Motor()->SetPosition({-8, 0.05f, 6}, true);
+        ASSERT_TRUE(run.StepUntil([] { return Game::DataGame::Bags().empty(); }, 10));
+        EXPECT_NEAR(Game::DataCurrency::Coin().Value(), base * coinMulti, 1e-9) << coinMulti;
+        std::vector<int> notices;
+        for (int f = 0; f < 100; ++f) {
+            notices.push_back(pool.GetActiveCount("PopupNoti"));
+            run.Step();
+        }
+        // The first notice at once, the second about 0.7 s (42 frames) later, the third at 1.4 s.
+        EXPECT_EQ(notices[1], 1);
+        EXPECT_EQ(notices[40], 1);
+        EXPECT_EQ(notices[45], 2);
+        EXPECT_EQ(notices[85], 3);
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
     }
 }
 
