@@ -50,8 +50,8 @@ void RebirthView::SetUI() {
     strengthRequire_ = Rebirth::RequiredStrength(level);
     strengthMulti_ = Rebirth::NextStrengthMulti(level, strengthMultiBase);
     coinMulti_ = Rebirth::NextCoinMulti(level, coinMultiBase);
-    SetText(parts_.strengthMultiTxt, "x" + UtilsNumber::FormatFloat(strengthMulti_));
-    SetText(parts_.coinMultiTxt, "x" + UtilsNumber::FormatFloat(coinMulti_));
+    SetText(parts_.strengthMultiTxt, fmt::format("x{}", UtilsNumber::FormatFloat(strengthMulti_)));
+    SetText(parts_.coinMultiTxt, fmt::format("x{}", UtilsNumber::FormatFloat(coinMulti_)));
     if (Engine::Image* fill = parts_.fillImg.Get())
         fill->SetFillAmount(static_cast<float>(DataGame::Strength().Value() / strengthRequire_));
     SetText(parts_.skipTxt, fmt::format("Skip ({}/{})", DataGame::CountAdsRebirth().Value(), level + 1));
