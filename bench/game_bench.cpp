@@ -1,5 +1,6 @@
-// One headless frame of the real game scene with the player digging the first block, beside one frame of
-// an empty scene in the same run: what the game's own work costs per frame.
+// One headless frame of the real game scene with the player digging the first block, and with 4 and 20
+// computer miners, beside one frame of an empty scene in the same run: what the game's own work costs per
+// frame.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <Engine/Input/InputSystem.h>
 #include <Engine/Scenes/SceneManager.h>
 
+#include <Game/Characters/AI.h>
 #include <Game/Characters/Character.h>
 #include <Game/Characters/CharacterDig.h>
 #include <Game/Characters/Player.h>
@@ -74,6 +76,34 @@ void BM_GameSceneFrameDigging(benchmark::State& state) {
     for (auto _ : state) runtime.Frame(kDt);
 }
 BENCHMARK(BM_GameSceneFrameDigging)->Iterations(600);
+
+// The game scene with the player idle on the surface and state.range(0) computer miners on their routine.
+void BM_GameSceneFrameMiners(benchmark::State& state) {
+    BenchFolder folder;
+    Engine::Runtime runtime;
+    Engine::InputSystem::Instance().Attach(runtime);
+    Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+    Engine::SceneManager::Current().SetBuildList(Game::GameBuildList());
+    Engine::SceneManager::Current().LoadSceneNow(2);
+    runtime.Frame(kDt);
+    Game::AIManager* manager = Game::AIManager::HasInstance() ? Game::AIManager::Instance() : nullptr;
+    if (!manager) {
+        state.SkipWithError("no computer miners in the scene");
+        return;
+    }
+    // The scene's own miners plus more at its home points, spread so they do not start inside each other.
+    const auto wanted = static_cast<std::size_t>(state.range(0));
+    for (std::size_t i = manager->AllAI().size(); i < wanted; ++i) {
+        const Engine::Vector3 home = manager->GetRandomHomePosition();
+        manager->SpawnAI(home +
+                         Engine::Vector3{static_cast<float>(i % 5) - 2.0f, 0, static_cast<float>(i / 5)});
+    }
+    // Past the routine's first pick, so every miner walks.
+    for (int i = 0; i < 240; ++i) runtime.Frame(kDt);
+    for (auto _ : state) runtime.Frame(kDt);
+    state.counters["miners"] = static_cast<double>(manager->AllAI().size());
+}
+BENCHMARK(BM_GameSceneFrameMiners)->Arg(4)->Arg(20)->Iterations(600);
 
 }  // namespace
 
