@@ -13,7 +13,8 @@
 
 namespace Game {
 
-Character& BuildCharacter(Engine::GameObject& go, bool isPlayer, Engine::CameraImpulseSource* impulse) {
+Character& BuildCharacter(Engine::GameObject& go, bool isPlayer, Engine::CameraImpulseSource* impulse,
+                          const CharacterSounds& sounds) {
     go.SetLayer(kCharacterLayer);
     go.AddComponent<Engine::CapsuleCollider>();
     auto& motor = go.AddComponent<Ketterbol::Kcc::KccMotor>();
@@ -33,8 +34,8 @@ Character& BuildCharacter(Engine::GameObject& go, bool isPlayer, Engine::CameraI
     go.AddComponent<CharacterAnimationKcc>();
     parts.fallDetector = go.AddComponent<CharacterFallDetector>();
     go.AddComponent<CharacterSfx>();
-    parts.dig =
-        go.AddComponent<CharacterDig>(Engine::Ref<Engine::CameraImpulseSource>(impulse), nullptr, nullptr);
+    parts.dig = go.AddComponent<CharacterDig>(Engine::Ref<Engine::CameraImpulseSource>(impulse),
+                                              sounds.digSwing, sounds.digRock);
     parts.aura = go.AddComponent<CharacterAura>(Engine::Ref<Engine::Transform>(auraRoot.GetTransform()));
     go.AddComponent<CharacterDie>();
     go.AddComponent<CharacterAutoDig>();

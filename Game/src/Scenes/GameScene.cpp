@@ -31,6 +31,7 @@
 
 #include <Game/Scenes/Models.h>
 #include "GameGeometry.h"
+#include "GameSounds.h"
 #include "HudBuild.h"
 #include "SceneBuilders.h"
 #include "UiBuild.h"
@@ -168,7 +169,7 @@ void BuildSurface(Transform& env, std::vector<Engine::Ref<BlockTraining>>& train
         stand.GetTransform().SetRotation(Engine::Quaternion::Euler(0, 180, 0));
         Models::BuildStand(stand.GetTransform(), spot.kind);
         if (spot.kind == Models::StandKind::Sell)
-            stand.AddComponent<ShopItem>();
+            stand.AddComponent<ShopItem>(Sounds().sell);
         else
             stand.AddComponent<ShopPickaxe>(spot.kind == Models::StandKind::Pickaxe);
         AddStandPage(stand, spot.kind);
@@ -229,6 +230,8 @@ void BuildGameScene(Engine::Scene&) {
 
     GameObject& env = GameObject::Create("Surface");
     GameManagerParts parts;
+    parts.sfxItemCollect = Sounds().itemCollect;
+    parts.sfxBagFull = Sounds().bagFull;
     BuildSurface(env.GetTransform(), parts.blockTrainings, parts.shops);
     for (int i = 0; i < Geometry::kLevels; ++i) parts.levelMines.push_back(BuildLevel(i));
     parts.envObj = env;
@@ -245,7 +248,7 @@ void BuildGameScene(Engine::Scene&) {
     GameObject& playerObj = GameObject::Create("Player");
     playerObj.GetTransform().SetPosition(Geometry::kStart);
     auto& impulse = playerObj.AddComponent<Engine::CameraImpulseSource>();
-    Character& player = BuildCharacter(playerObj, true, &impulse);
+    Character& player = BuildCharacter(playerObj, true, &impulse, {Sounds().digSwing, Sounds().digRock});
     AddPlayerControls(player, controls);
     rig.SetTarget(&playerObj.GetTransform());
     rig.SetLookAction(controls->FindAction("Player/Look"));

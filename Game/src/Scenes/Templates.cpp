@@ -23,6 +23,8 @@
 
 #include <Game/Scenes/Models.h>
 
+#include "GameSounds.h"
+
 namespace Game {
 
 namespace {
@@ -59,7 +61,7 @@ void RegisterGameTemplates() {
         RegisterOnce(skin.Prefab(), [look](Engine::GameObject& root) {
             Models::CharacterMarkers m = Models::BuildSkin(root, look);
             if (m.weaponHand) m.weaponHand->GetGameObject().AddComponent<WeaponHand>();
-            root.AddComponent<CharacterSfxFootstep>();
+            root.AddComponent<CharacterSfxFootstep>(Scenes::Sounds().footstep);
         });
     }
     if (!Engine::TemplateRegistry::Contains("Dig")) {

@@ -5,6 +5,7 @@
 
 #include <Engine/Core/GameObject.h>
 #include <Engine/Input/InputAction.h>
+#include <Ketterbol/Audio/AudioConfig.h>
 
 #include <Game/Characters/Character.h>
 
@@ -18,10 +19,14 @@ class PlayerControl;
 
 inline constexpr int kCharacterLayer = 8;
 
+struct CharacterSounds {
+    std::shared_ptr<Ketterbol::Audio::AudioConfig> digSwing, digRock;
+};
+
 // `go` stands where the character's feet are. The skin goes under a child "ModelRoot", the aura under
 // "AuraRoot".
 Character& BuildCharacter(Engine::GameObject& go, bool isPlayer,
-                          Engine::CameraImpulseSource* impulse = nullptr);
+                          Engine::CameraImpulseSource* impulse = nullptr, const CharacterSounds& sounds = {});
 
 // Adds the player's controls and the Player singleton to a character built by BuildCharacter.
 PlayerControl& AddPlayerControls(Character& character, std::shared_ptr<Engine::InputActionAsset> controls);
