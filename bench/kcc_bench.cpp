@@ -11,7 +11,8 @@
 // Counters: us_per_char (the timed cost divided by the characters), allocs_per_step (heap allocations, the
 // global operator new and Bullet's allocator, during the timed motor steps and, for the motor, the engine's
 // physics step after each, which is not timed), speed (mean horizontal speed reached)
-// and height (mean height of the capsule's bottom) to check both walk comparable paths. The peer's timed step
+// and height (mean height of the capsule's bottom) to check both walk comparable paths; for the motor also
+// queries_per_char and sweeps_per_char per step, from the motors' step counters. The peer's timed step
 // is the whole world step; BM_PeerWorldAlone gives the world's own cost, to be taken off.
 #include <benchmark/benchmark.h>
 
@@ -79,7 +80,7 @@ void BM_Motor(benchmark::State& state) {
     std::vector<Vector3> before(motors.size());
     PathStats path;
     double seconds = 0;
-    uint64_t allocations = 0;
+    uint64_t allocations = 0, queries = 0, sweeps = 0;
     for (auto _ : state) {
         for (size_t k = 0; k < motors.size(); ++k) before[k] = motors[k]->TransientPosition();
         const uint64_t a0 = KccAllocations::count.load(std::memory_order_relaxed);
@@ -91,9 +92,16 @@ void BM_Motor(benchmark::State& state) {
         const double elapsed = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(elapsed);
         seconds += elapsed;
-        for (size_t k = 0; k < motors.size(); ++k) path.Add(before[k], motors[k]->TransientPosition());
+        for (size_t k = 0; k < motors.size(); ++k) {
+            path.Add(before[k], motors[k]->TransientPosition());
+            queries += motors[k]->Counters.queries;
+            sweeps += motors[k]->Counters.sweeps;
+        }
     }
     Report(state, seconds, count, allocations, path);
+    const double perChar = double(state.iterations()) * count;
+    state.counters["queries_per_char"] = double(queries) / perChar;
+    state.counters["sweeps_per_char"] = double(sweeps) / perChar;
 }
 
 // ---------------------------------------------------------------- the peer

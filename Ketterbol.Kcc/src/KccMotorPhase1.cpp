@@ -40,6 +40,7 @@ bool KccMotor::ResolveOverlapPass(bool phase2) {
         if (!phase2 && interactive) continue;
         Vector3 direction;
         float depth = 0;
+        ++Counters.queries;
         if (!physics_->ComputePenetration(*capsule, transientPosition_, transientRotation_, other, direction,
                                           depth))
             continue;
@@ -65,6 +66,7 @@ bool KccMotor::ResolveOverlapPass(bool phase2) {
 void KccMotor::UpdatePhase1(float deltaTime) {
     IKccMotor* controller = CharacterController.Get();
     if (!controller) return;
+    Counters = {};
     const float dt = deltaTime;
 
     if (HasNaN(BaseVelocity)) BaseVelocity = Vector3::Zero();

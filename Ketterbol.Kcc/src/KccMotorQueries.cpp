@@ -108,6 +108,7 @@ int KccMotor::CharacterCollisionsOverlap(Vector3 position, Quaternion rotation,
                                          bool acceptOnlyStableGroundLayer) {
     uint32_t layers = CollidableLayers;
     if (acceptOnlyStableGroundLayer) layers &= StableGroundLayers;
+    ++Counters.queries;
     const int found = physics_->CapsuleOverlap(CapsuleAt(position, rotation, inflate), layers,
                                                Engine::QueryTriggerInteraction::Ignore, overlappedColliders);
     return CompactColliders(overlappedColliders, found,
@@ -127,6 +128,7 @@ int KccMotor::CharacterCollisionsSweep(Vector3 position, Quaternion rotation, Ve
     KccCapsule capsule = CapsuleAt(position, rotation, inflate);
     capsule.bottom -= direction * SweepProbingBackstepDistance;
     capsule.top -= direction * SweepProbingBackstepDistance;
+    ++Counters.queries;
     const int found = physics_->CapsuleCast(capsule, direction, distance + SweepProbingBackstepDistance,
                                             layers, Engine::QueryTriggerInteraction::Ignore, hits);
     for (int i = 0; i < found; ++i) hits[static_cast<size_t>(i)].distance -= SweepProbingBackstepDistance;
@@ -144,6 +146,7 @@ bool KccMotor::CharacterGroundSweep(Vector3 position, Quaternion rotation, Vecto
     capsule.bottom -= direction * GroundProbingBackstepDistance;
     capsule.top -= direction * GroundProbingBackstepDistance;
     std::span<Engine::RaycastHit> hits(internalCharacterHits_);
+    ++Counters.queries;
     const int found = physics_->CapsuleCast(capsule, direction, distance + GroundProbingBackstepDistance,
                                             layers, Engine::QueryTriggerInteraction::Ignore, hits);
     const Engine::RaycastHit* best = nullptr;
@@ -163,6 +166,7 @@ int KccMotor::CharacterCollisionsRaycast(Vector3 position, Vector3 direction, fl
     closestHit = Engine::RaycastHit{};
     uint32_t layers = CollidableLayers;
     if (acceptOnlyStableGroundLayer) layers &= StableGroundLayers;
+    ++Counters.queries;
     const int found = physics_->Raycast(position, direction, distance, layers,
                                         Engine::QueryTriggerInteraction::Ignore, hits);
     const int kept = Compact(hits, found, [this](Engine::RaycastHit& h) { return ValidHit(h); });
@@ -173,6 +177,7 @@ int KccMotor::CharacterCollisionsRaycast(Vector3 position, Vector3 direction, fl
 int KccMotor::CharacterOverlap(Vector3 position, Quaternion rotation,
                                std::span<Collider*> overlappedColliders, uint32_t layers,
                                Engine::QueryTriggerInteraction triggers, float inflate) {
+    ++Counters.queries;
     const int found = physics_->CapsuleOverlap(CapsuleAt(position, rotation, inflate), layers, triggers,
                                                overlappedColliders);
     return CompactColliders(overlappedColliders, found, [this](Collider& c) { return !IsOwnCapsule(&c); });
@@ -182,6 +187,7 @@ int KccMotor::CharacterSweep(Vector3 position, Quaternion rotation, Vector3 dire
                              Engine::RaycastHit& closestHit, std::span<Engine::RaycastHit> hits,
                              uint32_t layers, Engine::QueryTriggerInteraction triggers, float inflate) {
     closestHit = Engine::RaycastHit{};
+    ++Counters.queries;
     const int found = physics_->CapsuleCast(CapsuleAt(position, rotation, inflate), direction, distance,
                                             layers, triggers, hits);
     const int kept = Compact(

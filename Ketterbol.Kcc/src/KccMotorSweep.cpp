@@ -57,6 +57,7 @@ bool KccMotor::InternalCharacterMove(Vector3& v, float deltaTime) {
                 Collider& other = *probed[static_cast<size_t>(i)];
                 Vector3 d;
                 float s = 0;
+                ++Counters.queries;
                 if (!physics_->ComputePenetration(*capsule, p, transientRotation_, other, d, s)) continue;
                 const float dot = Vector3::Dot(direction, d);
                 if (dot < 0 && dot < smallestDot) {
@@ -131,7 +132,9 @@ bool KccMotor::InternalCharacterMove(Vector3& v, float deltaTime) {
         }
 
         ++sweeps;
+        ++Counters.sweeps;
         if (sweeps > MaxMovementIterations) {
+            ++Counters.iterationsExceeded;
             if (KillRemainingMovementWhenExceedMaxMovementIterations) remaining = 0;
             if (KillVelocityWhenExceedMaxMovementIterations) v = Vector3::Zero();
             completed = false;

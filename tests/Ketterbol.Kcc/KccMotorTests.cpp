@@ -271,6 +271,25 @@ TEST_F(MotorQueries, RaysOnSteepBoxesAreExact) {
     }
 }
 
+// The step counters: a free walk on flat ground takes one sweep a step; walking into a corner with a single
+// sweep allowed runs past the limit; both ask the back end.
+TEST_F(MotorQueries, StepCountersCountSweepsExceededIterationsAndQueries) {
+    Floor();
+    Character free = Spawn({-5, 0.01f, 0});
+    free.controller->Move = {1, 0, 0};
+    Box({5.6f, 1, 0}, {1, 2, 4});
+    Box({5, 1, 0.6f + 0.3f}, {4, 2, 0.2f});
+    Character cornered = Spawn({4.8f, 0.01f, 0.4f}, [](KccMotor& m) { m.MaxMovementIterations = 1; });
+    cornered.controller->Move = Vector3(1, 0, 1) * 2;
+    Step(5);
+    EXPECT_EQ(free.motor->Counters.sweeps, 1);
+    EXPECT_EQ(free.motor->Counters.iterationsExceeded, 0);
+    EXPECT_GT(free.motor->Counters.queries, 1);  // at least the ground probe and the sweep
+    EXPECT_GE(cornered.motor->Counters.iterationsExceeded, 1);
+    EXPECT_GE(cornered.motor->Counters.sweeps, 2);
+    EXPECT_GT(cornered.motor->Counters.queries, free.motor->Counters.queries);
+}
+
 using MotorTeleport = KccScene;
 
 TEST_F(MotorTeleport, BypassShowsTheNewPoseAtOnceOtherwiseItSlides) {

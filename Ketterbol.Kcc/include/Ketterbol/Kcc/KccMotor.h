@@ -89,6 +89,15 @@ public:
     Engine::Quaternion InitialTickRotation;
     Engine::Ref<Engine::Rigidbody> AttachedRigidbodyOverride;
     Engine::Vector3 BaseVelocity;
+    // What this motor's last simulated step did, for tests and benchmarks: movement sweeps, steps whose
+    // sweeps ran past MaxMovementIterations, and queries asked of the physics back end. Reset when the
+    // step's phase 1 begins.
+    struct StepCounters {
+        int sweeps = 0;
+        int iterationsExceeded = 0;
+        int queries = 0;
+    };
+    StepCounters Counters;
 
     KccMotor();
 
