@@ -18,17 +18,13 @@
 #include <Ketterbol/Core/CancelToken.h>
 #include <Ketterbol/Core/MonoBase.h>
 
+#include <Game/Characters/Weapon.h>
 #include <Game/Config/ContentConfigs.h>
 #include <Game/World/ICharacterCollidable.h>
 
 namespace Game {
 
 class Character;
-
-// Marks where a skin holds its pickaxe.
-class WeaponHand : public Engine::Behaviour {};
-// Sits on every pickaxe model.
-class Weapon : public Engine::Behaviour {};
 
 class CharacterRenderer : public Engine::Behaviour {
 public:
