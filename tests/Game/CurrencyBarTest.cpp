@@ -149,4 +149,17 @@ TEST_F(CurrencyBarTest, TheZoomReleaseRunsInRealTimeAndTheLensInGameTime) {
     Engine::Time::SetTimeScale(1);
 }
 
+TEST_F(CurrencyBarTest, TheCountUpRunsInRealTimeWhileTheGameStandsStill) {
+    LoadGame();
+    Engine::Time::SetTimeScale(0);
+    DataCurrency::Instance().AddCoin(300);  // a change without an effect: the counter counts at once
+    Frames(30, 0.01);
+    const std::string midway = TextOf("Coins");
+    EXPECT_NE(midway, "0");
+    EXPECT_NE(midway, "300");
+    Frames(45, 0.01);
+    EXPECT_EQ(TextOf("Coins"), "300");
+    Engine::Time::SetTimeScale(1);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <Game/Data/DataCurrency.h>
 #include <Game/Data/DataGame.h>
 #include <Game/Data/DataWeapon.h>
+#include <Game/Screens/GuiGameplay.h>
 
 #include "ScreensTestSupport.h"
 
@@ -182,6 +183,23 @@ TEST_F(ShopTest, TheCloseButtonClosesThePage) {
     ASSERT_TRUE(PressAndSettle("BtnCloseUpgrade"));
     EXPECT_FALSE(Shows("BtnUpgradeBag"));
     EXPECT_TRUE(Press("BtnPickaxe"));  // the HUD takes presses again
+}
+
+TEST_F(ShopTest, DuringTheTutorialOnlyTheSecondPickaxeCanBeBoughtAndBuyingItClosesThePage) {
+    DataCurrency::Coin().SetValue(1000);
+    LoadGame(false);
+    Game::GuiGameplay::PushPageAsync("Page/Pickaxe").Forget();  // as the pickaxe stand does
+    Frames(5);
+    EXPECT_FALSE(Engine::FindFirstObjectByType<Engine::ScrollRect>()->Enabled());
+    EXPECT_NE(Find("BgTutorial"), nullptr);
+    EXPECT_FALSE(Press("BtnBuyPickaxe2"));  // under the backdrop until it is moved above it
+    Seconds(0.3);
+    EXPECT_FALSE(Press("BtnBuyPickaxe3"));
+    ASSERT_TRUE(Press("BtnBuyPickaxe2"));
+    EXPECT_EQ(DataWeapon::WeaponEquipped(), "Stone Pickaxe");
+    EXPECT_DOUBLE_EQ(DataCurrency::Coin().Value(), 975);
+    Frames(5);
+    EXPECT_EQ(Find("BgTutorial"), nullptr);  // the page closed
 }
 
 }  // namespace
