@@ -2,6 +2,10 @@
 
 function(kt_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Only the fuzz preset builds with clang; it flags fields g++ never does (a back pointer kept for later use).
+    target_compile_options(${target} PRIVATE -Wno-unused-private-field)
+  endif()
 endfunction()
 
 # kt_module(<target> [DEPS <targets>...] [SYSTEM_DEPS <targets>...])

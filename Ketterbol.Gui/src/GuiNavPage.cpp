@@ -9,6 +9,7 @@
 #include <Ketterbol/Gui/GuiNavPageContainer.h>
 #include <Ketterbol/Gui/GuiNavPagePressBackHandler.h>
 
+#include "GuiFields.h"
 #include "RequiredComponent.h"
 
 namespace Ketterbol::Gui {
@@ -71,12 +72,34 @@ void GuiNavPageAnimation::Stop() {
 
 // ---- page
 
+void from_json(const nlohmann::json& j, GuiNavPageAnimation& a) {
+    float duration = a.duration_;
+    bool isBackward = a.isBackward_;
+    Engine::Json::Fields read = Detail::DesignerFields(j);
+    read.Read("_duration", duration);
+    read.Read("_isBackward", isBackward);
+    read.WarnUnread();
+    a.duration_ = duration;
+    a.isBackward_ = isBackward;
+}
+
 GuiNavPage::GuiNavPage(const nlohmann::json& data) {
-    animationOpen_ = data.value("_animationOpen", animationOpen_);
-    animationClose_ = data.value("_animationClose", animationClose_);
-    animationReveal_ = data.value("_animationReveal", animationReveal_);
-    animationBlock_ = data.value("_animationBlock", animationBlock_);
-    closeWhenBackButtonPressed_ = data.value("_closeWhenBackButtonPressed", closeWhenBackButtonPressed_);
+    // Read whole into copies first: a field that does not convert leaves the page as it was.
+    GuiNavPageAnimation open = animationOpen_, close = animationClose_, reveal = animationReveal_,
+                        block = animationBlock_;
+    bool closeOnBack = closeWhenBackButtonPressed_;
+    Engine::Json::Fields read = Detail::DesignerFields(data);
+    read.Read("_animationOpen", open);
+    read.Read("_animationClose", close);
+    read.Read("_animationReveal", reveal);
+    read.Read("_animationBlock", block);
+    read.Read("_closeWhenBackButtonPressed", closeOnBack);
+    read.WarnUnread();
+    animationOpen_ = open;
+    animationClose_ = close;
+    animationReveal_ = reveal;
+    animationBlock_ = block;
+    closeWhenBackButtonPressed_ = closeOnBack;
 }
 
 Engine::CanvasGroup& GuiNavPage::CanvasGroup() {

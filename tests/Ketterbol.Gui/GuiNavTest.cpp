@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include <Engine/Assets/Addressables.h>
+#include <Engine/Assets/JsonFields.h>
 #include <Engine/Core/Core.h>
+#include <Engine/Core/Log.h>
 #include <Engine/Input/InputAction.h>
 #include <Engine/Tasks/Tasks.h>
 #include <Engine/Tween/Tweens.h>
@@ -298,6 +300,34 @@ const std::vector<Scenario> kScenarios = {
 };
 
 class GuiNavScenarioTest : public ::testing::TestWithParam<std::tuple<std::size_t, int>> {};
+
+TEST(GuiNavPageData, ErrorsNameTheKeyAndLeaveThePageAsMade) {
+    const std::pair<nlohmann::json, const char*> bad[] = {
+        {{{"_animationOpen", {{"_duration", "fast"}}}},
+         "_animationOpen._duration: expected a number, found string"},
+        {{{"_animationClose", {{"_isBackward", 1}}}},
+         "_animationClose._isBackward: expected true or false, found number"},
+        {{{"_animationBlock", {{"_duration", 1e300}}}},
+         "_animationBlock._duration: the number does not fit a 32-bit float"},
+        {{{"_animationReveal", 0.2}}, "_animationReveal: expected an object, found number"},
+        {{{"_closeWhenBackButtonPressed", "yes"}},
+         "_closeWhenBackButtonPressed: expected true or false, found string"},
+    };
+    for (const auto& [j, message] : bad) {
+        try {
+            GuiNavPage page(j);
+            ADD_FAILURE() << "no error for " << j.dump();
+        } catch (const Engine::Json::FieldError& e) {
+            EXPECT_STREQ(e.what(), message) << j.dump();
+        }
+    }
+    Engine::Log::Capture log;
+    GuiNavPage page(nlohmann::json{{"_animationOpen", {{"_duration", 0.5}, {"_isBackward", true}}},
+                                   {"_animationOpn", 1}});
+    EXPECT_FLOAT_EQ(page.AnimationOpen().Duration(), 0.5f);
+    EXPECT_TRUE(page.AnimationOpen().IsBackward());
+    EXPECT_TRUE(log.Contains("_animationOpn: unknown key, ignored", Engine::LogLevel::Warning));
+}
 
 TEST_P(GuiNavScenarioTest, NoticesAndStack) {
     const Scenario& s = kScenarios[std::get<0>(GetParam())];

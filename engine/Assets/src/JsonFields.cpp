@@ -85,10 +85,10 @@ namespace {
 void ReadComponents(const json& j, std::initializer_list<std::pair<const char*, float*>> components,
                     std::string_view shape, const Options& o) {
     if (!j.is_object()) Expected(shape, j);
-    for (const auto& [key, value] : components) {
-        const auto it = j.find(key);
+    for (const auto& component : components) {
+        const auto it = j.find(component.first);
         if (it == j.end() || (o.nullIsAbsent && it->is_null())) continue;
-        At(key, [&] { ReadValue(*it, *value, o); });
+        At(component.first, [&] { ReadValue(*it, *component.second, o); });
     }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <Engine/Core/Log.h>
+#include <Engine/Platform/JsonText.h>
 #include <Engine/Platform/Paths.h>
 
 namespace fs = std::filesystem;
@@ -54,12 +55,11 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {
     std::optional<std::string> text = LoadText(path);
     if (!text) return std::nullopt;
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error("Resources: '{}' is not valid JSON ({}): {}", path, FileFor(path)->string(), e.what());
-        return std::nullopt;
-    }
+    std::string error;
+    std::optional<nlohmann::json> parsed = Json::ParseBounded(*text, Json::kMaxDepth, &error);
+    if (!parsed)
+        Log::Error("Resources: '{}' is not valid JSON ({}): {}", path, FileFor(path)->string(), error);
+    return parsed;
 }
 
 void Resources::SetRoot(fs::path root) {

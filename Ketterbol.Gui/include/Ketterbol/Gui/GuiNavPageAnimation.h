@@ -34,10 +34,7 @@ public:
     void Stop();
 
     // "_duration" and "_isBackward"; the sequence is bound in code.
-    friend void from_json(const nlohmann::json& j, GuiNavPageAnimation& a) {
-        a.duration_ = j.value("_duration", a.duration_);
-        a.isBackward_ = j.value("_isBackward", a.isBackward_);
-    }
+    friend void from_json(const nlohmann::json& j, GuiNavPageAnimation& a);
 
 private:
     // The sequence to drive now, or null when this animation plays nothing.

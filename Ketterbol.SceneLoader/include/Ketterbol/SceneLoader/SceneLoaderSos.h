@@ -3,9 +3,11 @@
 // of the template the loader is built from ("_prefab").
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include <Engine/Assets/JsonFields.h>
 #include <Engine/Core/Template.h>
 #include <Ketterbol/SO/ScriptableObjectSingleton.h>
 
@@ -21,7 +23,11 @@ public:
     const std::string& PrefabName() const { return prefab_; }
 
     friend void from_json(const nlohmann::json& j, SceneLoaderSos& s) {
-        s.prefab_ = j.value("_prefab", s.prefab_);
+        std::string prefab = s.prefab_;
+        Engine::Json::Fields read(j, std::string(kShortName));
+        read.Read("_prefab", prefab);
+        read.WarnUnread();
+        s.prefab_ = std::move(prefab);
     }
 
 private:
