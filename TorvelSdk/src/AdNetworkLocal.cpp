@@ -1,11 +1,15 @@
 #include <TorvelSdk/AdNetworkLocal.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include <Engine/Assets/JsonFields.h>
 #include <Engine/Core/Log.h>
+#include <Engine/Platform/JsonText.h>
 #include <Engine/Platform/Paths.h>
 #include <Engine/Tween/Tweens.h>
 
@@ -25,19 +29,31 @@ LocalAdNetworkOptions LocalAdNetworkOptions::FromSettings() {
     LocalAdNetworkOptions o;
     const auto path = Engine::Paths::PersistentDataPath() / kSettingsFile;
     if (auto text = Engine::Paths::ReadFile(path)) {
-        try {
-            const nlohmann::json j = nlohmann::json::parse(*text);
-            o.sdkKey = j.value("sdkKey", o.sdkKey);
-            o.initializeSeconds = j.value("initializeSeconds", o.initializeSeconds);
-            o.loadSeconds = j.value("loadSeconds", o.loadSeconds);
-            o.showSeconds = j.value("showSeconds", o.showSeconds);
-            o.revenue = j.value("revenue", o.revenue);
-            o.networkName = j.value("networkName", o.networkName);
-            for (const auto& label : j.value("noFill", std::vector<std::string>{}))
-                if (auto format = FormatOfLabel(label)) o.fill[*format] = false;
-        } catch (const nlohmann::json::exception& e) {
+        // A settings file a tester edits by hand: a bad value is logged and keeps its default.
+        constexpr Engine::Json::Options kLenient{.keepBadFields = true};
+        std::string why;
+        if (std::optional<nlohmann::json> j =
+                Engine::Json::ParseBounded(*text, Engine::Json::kMaxDepth, &why)) {
+            try {
+                Engine::Json::Fields f(*j, kSettingsFile, kLenient);
+                f.Read("sdkKey", o.sdkKey);
+                f.Read("initializeSeconds", o.initializeSeconds);
+                f.Read("loadSeconds", o.loadSeconds);
+                f.Read("showSeconds", o.showSeconds);
+                f.Read("revenue", o.revenue);
+                f.Read("networkName", o.networkName);
+                std::vector<std::string> noFill;
+                f.Read("noFill", noFill);
+                for (const auto& label : noFill)
+                    if (auto format = FormatOfLabel(label)) o.fill[*format] = false;
+                f.WarnUnread();
+            } catch (const Engine::Json::FieldError& e) {
+                why = e.what();
+            }
+        }
+        if (!why.empty()) {
             Engine::Log::Error("LocalAdNetwork: {} cannot be read ({}); default settings", path.string(),
-                               e.what());
+                               why);
             o = LocalAdNetworkOptions{};
         }
     }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <Engine/Core/Log.h>
+#include <Engine/Platform/JsonText.h>
 #include <Engine/Platform/MainThread.h>
 #include <Engine/Platform/Paths.h>
 
@@ -78,10 +79,10 @@ void LocalAnalyticsService::FetchAndActivate(std::function<void(bool)> done) {
     bool activated = false;
     if (options_.fetchSucceeds) {
         if (auto text = Engine::Paths::ReadFile(options_.remoteValuesFile)) {
-            json j = json::parse(*text, nullptr, false);
-            if (j.is_object()) {
+            const std::optional<json> j = Engine::Json::ParseBounded(*text);
+            if (j && j->is_object()) {
                 std::map<std::string, std::string> values;
-                for (auto& [key, value] : j.items())
+                for (auto& [key, value] : j->items())
                     values[key] = value.is_string() ? value.get<std::string>() : value.dump();
                 std::lock_guard lock(mutex_);
                 active_ = std::move(values);

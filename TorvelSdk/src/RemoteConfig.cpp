@@ -7,7 +7,9 @@
 
 #include <fmt/format.h>
 
+#include <Engine/Assets/JsonFields.h>
 #include <Engine/Core/Log.h>
+#include <Engine/Platform/JsonText.h>
 
 #include <TorvelSdk/AppUtils.h>
 #include <TorvelSdk/Kit.h>
@@ -20,8 +22,15 @@ using nlohmann::json;
 
 namespace {
 
-float Time(const json& j, const char* key, float fallback) {
-    return std::max(0.0f, j.value(key, fallback));
+// The remote JSON is read strictly (a time must be a finite number that fits a float, a session count a
+// whole number in range); null counts as absent, as the console writes it for an unset value.
+constexpr Engine::Json::Options kRemoteJson{.nullIsAbsent = true};
+
+// Negative times read as 0.
+void Time(Engine::Json::Fields& f, std::string_view key, float& field) {
+    float seconds = field;
+    f.Read(key, seconds);
+    field = std::max(0.0f, seconds);
 }
 
 std::string_view Stripped(std::string_view s) {
@@ -79,27 +88,35 @@ const std::vector<std::pair<std::string, Setter>>& Fields() {
 }  // namespace
 
 void from_json(const json& j, InterstitialConfig& c) {
-    c.placement = j.value("placement", c.placement);
-    c.timeStartShow = Time(j, "timeStartShow", c.timeStartShow);
-    c.timeBetween = Time(j, "timeBetween", c.timeBetween);
-    c.sessionToShow = j.value("sessionToShow", c.sessionToShow);
-    c.enable = j.value("enable", c.enable);
-    c.adsBreakEnable = j.value("adsBreakEnable", c.adsBreakEnable);
+    InterstitialConfig read = c;
+    Engine::Json::Fields f(j, {}, kRemoteJson);
+    f.Read("placement", read.placement);
+    Time(f, "timeStartShow", read.timeStartShow);
+    Time(f, "timeBetween", read.timeBetween);
+    f.Read("sessionToShow", read.sessionToShow);
+    f.Read("enable", read.enable);
+    f.Read("adsBreakEnable", read.adsBreakEnable);
+    c = std::move(read);
 }
 
 void from_json(const json& j, AdsConfig& c) {
-    c.adsBreakEnable = j.value("adsBreakEnable", c.adsBreakEnable);
-    c.isAdsBreakSmallRect = j.value("isAdsBreakSmallRect", c.isAdsBreakSmallRect);
-    c.timeStartToShowBanner = Time(j, "timeStartToShowBanner", c.timeStartToShowBanner);
-    c.timeStartToShowMREC = Time(j, "timeStartToShowMREC", c.timeStartToShowMREC);
-    c.timeStartToShowAppOpen = Time(j, "timeStartToShowAppOpen", c.timeStartToShowAppOpen);
-    c.showAppOpenFirst = j.value("showAppOpenFirst", c.showAppOpenFirst);
-    c.timeBetweenShowBannerCollapsible =
-        Time(j, "timeBetweenShowBannerCollapsible", c.timeBetweenShowBannerCollapsible);
-    if (auto it = j.find("listInterConfig"); it != j.end() && !it->is_null())
-        c.listInterConfig = it->get<std::vector<InterstitialConfig>>();
-    c.timeStartToShowInter = Time(j, "timeStartToShowInter", c.timeStartToShowInter);
-    c.timeBetweenShowInter = Time(j, "timeBetweenShowInter", c.timeBetweenShowInter);
+    AdsConfig read = c;
+    Engine::Json::Fields f(j, {}, kRemoteJson);
+    f.Read("adsBreakEnable", read.adsBreakEnable);
+    f.Read("isAdsBreakSmallRect", read.isAdsBreakSmallRect);
+    Time(f, "timeStartToShowBanner", read.timeStartToShowBanner);
+    Time(f, "timeStartToShowMREC", read.timeStartToShowMREC);
+    Time(f, "timeStartToShowAppOpen", read.timeStartToShowAppOpen);
+    f.Read("showAppOpenFirst", read.showAppOpenFirst);
+    Time(f, "timeBetweenShowBannerCollapsible", read.timeBetweenShowBannerCollapsible);
+    if (const json* list = f.Find("listInterConfig")) {
+        std::vector<InterstitialConfig> entries;
+        Engine::Json::At("listInterConfig", [&] { Engine::Json::Read(*list, entries, kRemoteJson); });
+        read.listInterConfig = std::move(entries);
+    }
+    Time(f, "timeStartToShowInter", read.timeStartToShowInter);
+    Time(f, "timeBetweenShowInter", read.timeBetweenShowInter);
+    c = std::move(read);
 }
 
 const InterstitialConfig* AdsConfig::GetInterstitialConfig(std::string_view placement) const {
@@ -154,8 +171,10 @@ json RemoteConfig::ToJson() const {
 void RemoteConfig::DecodeData() {
     if (adsConfigStr.empty()) return;
     try {
-        json j = json::parse(adsConfigStr);
-        adsConfig = j.is_null() ? std::nullopt : std::optional<AdsConfig>(j.get<AdsConfig>());
+        std::string why;
+        std::optional<json> j = Engine::Json::ParseBounded(adsConfigStr, Engine::Json::kMaxDepth, &why);
+        if (!j) throw std::runtime_error(why);
+        adsConfig = j->is_null() ? std::nullopt : std::optional<AdsConfig>(j->get<AdsConfig>());
     } catch (const std::exception& e) {
         Engine::Log::Error("RemoteConfig: adsConfigStr cannot be read ({}); default ad timings", e.what());
         adsConfig = AdsConfig{};

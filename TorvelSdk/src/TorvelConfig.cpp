@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <Engine/Assets/JsonFields.h>
 #include <Engine/Assets/Resources.h>
 #include <Engine/Core/Log.h>
 
@@ -13,9 +14,9 @@ namespace TorvelSdk {
 
 namespace {
 
-void Read(const nlohmann::json& j, const char* key, std::string& field) {
-    field = j.value(key, field);
-}
+// One bad value in the asset is logged with its key and keeps its default; the other fields still read,
+// so a typo in one ad-unit id does not lose the tokens.
+constexpr Engine::Json::Options kConfigFields{.keepBadFields = true};
 
 std::string Trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r\n\v\f");
@@ -27,22 +28,19 @@ std::string Trimmed(const std::string& s) {
 }  // namespace
 
 void from_json(const nlohmann::json& j, TorvelConfig& c) {
-    if (auto it = j.find("studio"); it != j.end()) {
-        if (it->is_string())
-            c.studio = it->get<std::string>() == "VXN" ? GameStudio::VXN : GameStudio::GRUNDVOLK;
-        else
-            c.studio = it->get<int32_t>() == 0 ? GameStudio::VXN : GameStudio::GRUNDVOLK;
-    }
-    Read(j, "iconGame", c.iconGame);
-    Read(j, "appToken", c.appToken);
-    c.freeAds = j.value("freeAds", c.freeAds);
-    Read(j, "maxInterstitial", c.maxInterstitial);
-    Read(j, "maxRewarded", c.maxRewarded);
-    Read(j, "maxBanner", c.maxBanner);
-    Read(j, "maxAppOpen", c.maxAppOpen);
-    Read(j, "maxMREC", c.maxMREC);
-    Read(j, "adjustAppToken", c.adjustAppToken);
-    Read(j, "logBaseUrl", c.logBaseUrl);
+    Engine::Json::Fields f(j, "TorvelConfig", kConfigFields);
+    f.ReadEnum("studio", c.studio, {{"VXN", GameStudio::VXN}, {"GRUNDVOLK", GameStudio::GRUNDVOLK}});
+    f.Read("iconGame", c.iconGame);
+    f.Read("appToken", c.appToken);
+    f.Read("freeAds", c.freeAds);
+    f.Read("maxInterstitial", c.maxInterstitial);
+    f.Read("maxRewarded", c.maxRewarded);
+    f.Read("maxBanner", c.maxBanner);
+    f.Read("maxAppOpen", c.maxAppOpen);
+    f.Read("maxMREC", c.maxMREC);
+    f.Read("adjustAppToken", c.adjustAppToken);
+    f.Read("logBaseUrl", c.logBaseUrl);
+    f.WarnUnread();
 }
 
 std::string TorvelConfig::ResourcePath() {

@@ -1,12 +1,16 @@
 #include <TorvelSdk/TorvelLog.h>
 
+#include <any>
+#include <stdexcept>
 #include <utility>
 
+#include <Engine/Assets/JsonFields.h>
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Log.h>
 #include <Engine/Core/Runtime.h>
 #include <Engine/Platform/AppInfo.h>
 #include <Engine/Platform/CryptoRandom.h>
+#include <Engine/Platform/JsonText.h>
 #include <Engine/Platform/PlayerPrefs.h>
 
 #include <TorvelSdk/AppUtils.h>
@@ -40,24 +44,54 @@ std::string WithoutTrailingSlash(std::string url) {
 }  // namespace
 
 // ---- records
+// Server replies are read strictly: a status or text of the wrong type, a fraction, a number out of range
+// or null makes the reply unreadable instead of being converted into some other status. Fields the server
+// adds are ignored (not warned: the peer may be newer).
 
 void from_json(const json& j, Response& r) {
-    r.status = j.value("status", r.status);
-    r.message = j.value("message", r.message);
+    Response read = r;
+    Engine::Json::Fields f(j, "reply");
+    f.Read("status", read.status);
+    f.Read("message", read.message);
+    r = std::move(read);
 }
 
 void from_json(const json& j, SessionStartResponse& r) {
-    from_json(j, static_cast<Response&>(r));
-    r.sessionId = j.value("sessionId", r.sessionId);
-    r.baseUrl = j.value("baseUrl", r.baseUrl);
-    r.dateInstall = j.value("dateInstall", r.dateInstall);
-    r.configId = j.value("configId", r.configId);
-    r.data = j.value("data", r.data);
+    SessionStartResponse read = r;
+    from_json(j, static_cast<Response&>(read));
+    Engine::Json::Fields f(j, "reply");
+    f.Read("sessionId", read.sessionId);
+    f.Read("baseUrl", read.baseUrl);
+    f.Read("dateInstall", read.dateInstall);
+    f.Read("configId", read.configId);
+    f.Read("data", read.data);
+    r = std::move(read);
 }
 
 void from_json(const json& j, ServerConfig& c) {
-    c.testInt = j.value("testInt", c.testInt);
-    c.testStr = j.value("testStr", c.testStr);
+    ServerConfig read = c;
+    Engine::Json::Fields f(j, "data");
+    f.Read("testInt", read.testInt);
+    f.Read("testStr", read.testStr);
+    c = std::move(read);
+}
+
+std::optional<json> ParseReply(std::string_view body, std::string* error) {
+    std::optional<json> parsed = Engine::Json::ParseBounded(body, Engine::Json::kMaxDepth, error);
+    if (parsed && !parsed->is_object()) {
+        if (error) *error = fmt::format("expected an object, found {}", Engine::Json::KindOf(*parsed));
+        parsed.reset();
+    }
+    return parsed;
+}
+
+std::optional<int32_t> ReadReplyStatus(const json& body, std::string* error) {
+    try {
+        return body.get<Response>().status;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
 }
 
 void to_json(json& j, const ServerConfig& c) {
@@ -176,27 +210,42 @@ std::string TorvelLog::Url(std::string_view path, std::string_view query) const 
 void TorvelLog::Request(std::string url, ReplyHandler onReply) {
     if (Verbose()) Engine::Log::Info("TorvelLog request: {}", url);
     Engine::Ref<TorvelLog> self(this);
-    http_->Get(std::move(url), [self, onReply = std::move(onReply)](Engine::HttpResponse r) {
-        TorvelLog* log = self.Get();
-        if (!log) return;
-        Outcome outcome = Outcome::NoReply;
-        json body;
-        if (!r.Succeeded()) {
-            Engine::Log::Info("TorvelLog: no reply ({})",
-                              r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error);
-        } else {
-            if (log->Verbose()) Engine::Log::Info("TorvelLog reply: {}", r.body);
-            body = json::parse(r.body, nullptr, false);
-            outcome = body.is_object() ? Outcome::Reply : Outcome::BadBody;
-            if (outcome == Outcome::BadBody) Engine::Log::Error("TorvelLog: the reply is not a JSON object");
-        }
-        // A failing handler is logged once; calling it again with "no reply" would send a report twice.
-        try {
-            onReply(outcome, outcome == Outcome::Reply ? &body : nullptr);
-        } catch (const std::exception& e) {
-            Engine::Log::Error("TorvelLog: reply handling failed: {}", e.what());
-        }
-    });
+    // The body is parsed on the HTTP worker: a large or deeply nested reply never stalls a frame.
+    auto prepare = [](Engine::HttpResponse& r) {
+        if (!r.Succeeded()) return;
+        ParsedReply parsed;
+        parsed.body = ParseReply(r.body, &parsed.error);
+        r.prepared = std::move(parsed);
+    };
+    http_->GetPrepared(
+        std::move(url), std::move(prepare), [self, onReply = std::move(onReply)](Engine::HttpResponse r) {
+            TorvelLog* log = self.Get();
+            if (!log) return;
+            Outcome outcome = Outcome::NoReply;
+            std::optional<json> body;
+            if (!r.Succeeded()) {
+                Engine::Log::Info("TorvelLog: no reply ({})",
+                                  r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error);
+            } else {
+                if (log->Verbose()) Engine::Log::Info("TorvelLog reply: {}", r.body);
+                ParsedReply* parsed = std::any_cast<ParsedReply>(&r.prepared);
+                ParsedReply local;
+                if (!parsed) {  // a client that skipped the prepare step
+                    local.body = ParseReply(r.body, &local.error);
+                    parsed = &local;
+                }
+                body = std::move(parsed->body);
+                outcome = body ? Outcome::Reply : Outcome::BadBody;
+                if (!body)
+                    Engine::Log::Error("TorvelLog: the reply is not a JSON object ({})", parsed->error);
+            }
+            // A failing handler is logged once; calling it again with "no reply" would send a report twice.
+            try {
+                onReply(outcome, body ? &*body : nullptr);
+            } catch (const std::exception& e) {
+                Engine::Log::Error("TorvelLog: reply handling failed: {}", e.what());
+            }
+        });
 }
 
 // ---- session
@@ -292,8 +341,10 @@ void TorvelLog::LoadServerData(DataSource source) {
     ServerConfig config;
     if (!data_.empty()) {
         try {
-            json j = json::parse(data_);
-            if (!j.is_null()) j.get_to(config);
+            std::string why;
+            std::optional<json> j = Engine::Json::ParseBounded(data_, Engine::Json::kMaxDepth, &why);
+            if (!j) throw std::runtime_error(why);
+            if (!j->is_null()) j->get_to(config);
         } catch (const std::exception& e) {
             Engine::Log::Error("Parse Server Config Fail: {}", e.what());
             config = ServerConfig{};
@@ -327,10 +378,16 @@ void TorvelLog::SendLog(std::string_view eventName, const KeyValues& keyValues) 
             if (outcome == Outcome::NoReply) {
                 Enqueue({url, 1});
                 ProcessQueue();
-            } else if (outcome == Outcome::Reply &&
-                       body->get<Response>().status == SessionStartResponse::STATUS_DISABLE_LOG) {
-                disableLog_ = true;
-                Engine::Log::Info("Torvel log disabled");
+            } else if (outcome == Outcome::Reply) {
+                std::string why;
+                const std::optional<int32_t> status = ReadReplyStatus(*body, &why);
+                if (!status) {
+                    // Only a readable 2 switches logging off; anything else is no order at all.
+                    Engine::Log::Warning("TorvelLog: unreadable report reply ({}); ignored", why);
+                } else if (*status == SessionStartResponse::STATUS_DISABLE_LOG) {
+                    disableLog_ = true;
+                    Engine::Log::Info("Torvel log disabled");
+                }
             }
         });
     } catch (const std::exception& e) {

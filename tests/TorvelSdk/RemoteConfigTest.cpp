@@ -148,7 +148,13 @@ TEST_F(RemoteConfigTest, TheThreeStatesOfTheAdTimingsText) {
     EXPECT_FALSE(none.IsAdsBreakSmallRect());
     EXPECT_FALSE(none.IsShowAppOpenFirst());
 
-    for (const char* bad : {"{not json", R"({"timeStartToShowInter":"soon"})", "[1,2]"}) {
+    // Numbers are read strictly: no infinite time (the banner would never show), no boolean as 1 or 0
+    // seconds, no fraction or out-of-range number as a session count.
+    for (const char* bad : {"{not json", R"({"timeStartToShowInter":"soon"})", "[1,2]",
+                            R"({"timeStartToShowInter":1e300})", R"({"timeStartToShowBanner":true})",
+                            R"({"listInterConfig":[{"placement":"p","sessionToShow":2.5}]})",
+                            R"({"listInterConfig":[{"placement":"p","sessionToShow":4294967296}]})",
+                            R"({"listInterConfig":[{"placement":"p","timeBetween":false}]})"}) {
         capture.Clear();
         const RemoteConfig invalid = WithAds(bad);
         ASSERT_TRUE(invalid.adsConfig) << bad;

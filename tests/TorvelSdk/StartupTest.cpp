@@ -188,6 +188,22 @@ TEST_F(StartupTest, TheConfigurationAssetIsTrimmedAndOverriddenFromTheEnvironmen
     EXPECT_TRUE(config.freeAds);
     EXPECT_EQ(config.adjustAppToken, "from-env");
 
+    // A bad value is logged with its key and keeps its default; the rest of the asset still reads.
+    for (const char* studio : {R"("ACME")", "7", "0.5", "true"}) {
+        SCOPED_TRACE(studio);
+        std::ofstream(root / "TorvelSdk" / "Torvel.TorvelConfig.json")
+            << R"({"studio":)" << studio << R"(,"appToken":"tok","freeAds":1})";
+        Engine::Resources::ClearCache();
+        ResetKitForTests();
+        Engine::Log::Capture log;
+        const TorvelConfig& partly = TorvelConfig::CONFIG();
+        EXPECT_EQ(partly.studio, GameStudio::GRUNDVOLK);
+        EXPECT_EQ(partly.appToken, "tok");
+        EXPECT_FALSE(partly.freeAds);
+        EXPECT_TRUE(log.Contains("TorvelConfig.studio", Engine::LogLevel::Warning));
+        EXPECT_TRUE(log.Contains("TorvelConfig.freeAds: expected true or false", Engine::LogLevel::Warning));
+    }
+
     Engine::Resources::SetRoot(dataDir_ / "nowhere");
     Engine::Resources::ClearCache();
     Relaunch();

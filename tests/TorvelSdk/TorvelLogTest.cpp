@@ -13,9 +13,15 @@ using nlohmann::json;
 
 namespace {
 
-std::string SessionBody(int status, const std::string& sessionId = "s1", const std::string& extra = "") {
-    return R"({"status":)" + std::to_string(status) + R"(,"sessionId":")" + sessionId +
+// `status` is the JSON text of the status value.
+std::string SessionBodyWith(const std::string& status, const std::string& sessionId = "s1",
+                            const std::string& extra = "") {
+    return R"({"status":)" + status + R"(,"sessionId":")" + sessionId +
            R"(","dateInstall":"2024-01-02","configId":"cfg-9","data":"{\"testInt\":77}")" + extra + "}";
+}
+
+std::string SessionBody(int status, const std::string& sessionId = "s1", const std::string& extra = "") {
+    return SessionBodyWith(std::to_string(status), sessionId, extra);
 }
 
 class TorvelLogTest : public KitFixture {};
@@ -151,6 +157,9 @@ TEST_F(TorvelLogTest, EachSessionStartReplyLeavesItsState) {
         bool onSecondServer = false;
     };
     const std::string toSecond = R"(,"baseUrl":")" + second->BaseUrl() + R"(/")";
+    // 60 kB, under the size cap: refused by the nesting bound, on the HTTP worker.
+    const std::string nested =
+        R"({"status":0,"sessionId":"s1","x":)" + std::string(30000, '[') + std::string(30000, ']') + "}";
     const std::vector<Case> cases = {
         {"ok", {{200, SessionBody(0)}}, false, "s1", false, false, true, 0},
         {"redirect", {{200, SessionBody(1, "", toSecond)}}, false, "", false, false, false, 0, true},
@@ -168,6 +177,17 @@ TEST_F(TorvelLogTest, EachSessionStartReplyLeavesItsState) {
          1},
         {"http 500", {{500, "{}"}}, false, "", false, true, false, 1},
         {"invalid json", {{200, "not json"}}, false, "", false, true, false, 1},
+        // A status that is not exactly one of the protocol's makes the reply unreadable: no other status
+        // is guessed from it (true read as a redirect, 2.5 as "disable", 2^32 as OK).
+        {"status true", {{200, SessionBodyWith("true")}}, false, "", false, true, false, 1},
+        {"status 2.5", {{200, SessionBodyWith("2.5")}}, false, "", false, true, false, 1},
+        {"status 2.9", {{200, SessionBodyWith("2.9")}}, false, "", false, true, false, 1},
+        {"status 2^32", {{200, SessionBodyWith("4294967296")}}, false, "", false, true, false, 1},
+        {"status 1e300", {{200, SessionBodyWith("1e300")}}, false, "", false, true, false, 1},
+        {"status text", {{200, SessionBodyWith("\"1\"")}}, false, "", false, true, false, 1},
+        {"status null", {{200, SessionBodyWith("null")}}, false, "", false, true, false, 1},
+        {"session id a number", {{200, R"({"status":0,"sessionId":5})"}}, false, "", false, true, false, 1},
+        {"nested 30000 deep", {{200, nested}}, false, "", false, true, false, 1},
         {"connection refused", {}, true, "", false, true, false, 1},
     };
     for (const Case& c : cases) {
@@ -326,19 +346,41 @@ TEST_F(TorvelLogTest, AReportThatCannotBeBuiltIsLoggedAndLost) {
     EXPECT_TRUE(log.PendingRequests().empty());
 }
 
-TEST_F(TorvelLogTest, ReportRepliesNotJsonAreNotSentAgainButStatusTwoDisables) {
+TEST_F(TorvelLogTest, ReportRepliesNotJsonAreNotSentAgainButOnlyAStatusOfTwoDisables) {
     auto server = StartServer();
-    server->Script("log", {200, "accepted"});
+    const std::vector<std::string> ignored = {"accepted",           R"({"status":2.5})",
+                                              R"({"status":true})", R"({"status":"2"})",
+                                              R"({"status":null})", R"({"status":4294967298})"};
+    for (const std::string& body : ignored) server->Script("log", {200, body});
     server->Script("log", {200, R"({"status":2})"});
     TorvelLog& log = StartClient(*server);
-    TorvelLog::Log("a", {});
-    ASSERT_TRUE(WaitFor(*server, "log", 1));
+    for (std::size_t i = 0; i < ignored.size(); ++i) TorvelLog::Log("a", {});
+    ASSERT_TRUE(WaitFor(*server, "log", ignored.size()));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));  // their replies arrive
+    EXPECT_FALSE(log.DisableLog());
+    // Had any of them switched logging off, this report would not be sent.
     TorvelLog::Log("b", {});
     ASSERT_TRUE(PumpUntil([&] { return log.DisableLog(); }));
     TorvelLog::Log("c", {});
     Advance(6);
-    EXPECT_EQ(server->Targets("log").size(), 2u);
+    EXPECT_EQ(server->Targets("log").size(), ignored.size() + 1);
     EXPECT_TRUE(log.PendingRequests().empty());
+}
+
+TEST_F(TorvelLogTest, DotAndSlashEventNamesArriveUnchanged) {
+    auto server = StartServer();
+    StartClient(*server);
+    const std::vector<std::string> names = {".", "..", "a/b", "...", "./.."};
+    for (const std::string& name : names) TorvelLog::Log(name, {"k", 1});
+    ASSERT_TRUE(WaitFor(*server, "log", names.size()));
+    const std::string client = TorvelLog::Instance()->ClientId();
+    const auto byEvent = ByEvent(*server);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(byEvent.count(name), 1u);
+        EXPECT_EQ(byEvent.at(name).client, client);
+        EXPECT_EQ(byEvent.at(name).params["k"], 1);
+    }
 }
 
 TEST_F(TorvelLogTest, PropertiesRoundTrip) {

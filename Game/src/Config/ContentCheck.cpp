@@ -71,9 +71,11 @@ private:
     }
 
     template <class T>
-    void UnknownKeysInList(const nlohmann::json& list, const std::string& where) {
-        if (!list.is_array()) return;
-        for (size_t i = 0; i < list.size(); ++i) UnknownKeys<T>(list[i], fmt::format("{}[{}]", where, i));
+    // The list under `key` of `object`; nothing to check when it is absent or no list.
+    void UnknownKeysInList(const nlohmann::json& object, const std::string& key) {
+        const auto it = object.find(key);
+        if (it == object.end() || !it->is_array()) return;
+        for (size_t i = 0; i < it->size(); ++i) UnknownKeys<T>((*it)[i], fmt::format("{}[{}]", key, i));
     }
 
     void Issue(std::string path, std::string message) {
@@ -139,7 +141,7 @@ private:
     }
 
     void CheckItems(const FactoryItem& f) {
-        UnknownKeysInList<ItemConfig>(raw_.value("_itemConfigs", nlohmann::json::array()), "_itemConfigs");
+        UnknownKeysInList<ItemConfig>(raw_, "_itemConfigs");
         const auto& items = f.itemConfigs_;
         if (items.empty()) {
             Issue("_itemConfigs", "the loot list is empty");
@@ -171,9 +173,8 @@ private:
 
     void CheckWeapons(const FactoryWeapon& f) {
         const auto& raw = raw_;
-        UnknownKeysInList<WeaponConfig>(raw.value("_weaponConfigs", nlohmann::json::array()),
-                                        "_weaponConfigs");
-        UnknownKeysInList<AuraConfig>(raw.value("_auraConfigs", nlohmann::json::array()), "_auraConfigs");
+        UnknownKeysInList<WeaponConfig>(raw, "_weaponConfigs");
+        UnknownKeysInList<AuraConfig>(raw, "_auraConfigs");
         // The tutorial sells one item for 25 coins and buys the second pickaxe with them.
         if (f.weaponConfigs_.size() < 2) {
             Issue("_weaponConfigs",
@@ -199,8 +200,7 @@ private:
 
     void CheckCharacters(const FactoryCharacter& f) {
         const auto& raw = raw_;
-        UnknownKeysInList<CharacterSkinConfig>(raw.value("_skinNormal", nlohmann::json::array()),
-                                               "_skinNormal");
+        UnknownKeysInList<CharacterSkinConfig>(raw, "_skinNormal");
         if (raw.contains("_skinBrindlecap"))
             UnknownKeys<CharacterSkinConfig>(raw["_skinBrindlecap"], "_skinBrindlecap");
         if (f.skinNormal_.empty()) {

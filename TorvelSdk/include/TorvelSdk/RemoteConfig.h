@@ -40,8 +40,9 @@ struct AdsConfig {
     bool IsAdsBreakEnable(std::string_view placement) const;
 };
 
-// Missing keys keep their defaults; negative times read as 0. Throws nlohmann::json::exception for a
-// value of the wrong type.
+// Missing or null keys keep their defaults; negative times read as 0. Throws Engine::Json::FieldError
+// naming the key for a value of the wrong type, a fraction or an out-of-range whole number, or a time
+// that is not a finite float; the record is then left as it was.
 void from_json(const nlohmann::json& j, InterstitialConfig& c);
 void from_json(const nlohmann::json& j, AdsConfig& c);
 

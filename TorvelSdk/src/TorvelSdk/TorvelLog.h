@@ -53,7 +53,8 @@ struct ServerConfig {
     static Engine::Event<>& eventLoadConfigComplete();
 };
 
-// Missing fields keep their defaults; a field of the wrong type throws nlohmann::json::exception.
+// Missing fields keep their defaults; a field of the wrong type, a fraction or an integer out of range
+// throws Engine::Json::FieldError naming the key, and the record is left as it was.
 void from_json(const nlohmann::json& j, Response& r);
 void from_json(const nlohmann::json& j, SessionStartResponse& r);
 void from_json(const nlohmann::json& j, ServerConfig& c);
@@ -63,6 +64,17 @@ void from_json(const nlohmann::json& j, GetPropertiesResponse<T>& r) {
     from_json(j, static_cast<Response&>(r));
     if (j.contains("clientData") && !j.at("clientData").is_null()) j.at("clientData").get_to(r.clientData);
 }
+
+// A reply body as a JSON object, or nothing (not JSON, nested too deep, not an object) with the reason.
+std::optional<nlohmann::json> ParseReply(std::string_view body, std::string* error = nullptr);
+// A reply's status when it reads (a whole number in range, or absent: 0); nothing otherwise.
+std::optional<int32_t> ReadReplyStatus(const nlohmann::json& body, std::string* error = nullptr);
+
+// What the HTTP worker made of a reply body.
+struct ParsedReply {
+    std::optional<nlohmann::json> body;
+    std::string error;
+};
 
 struct UrlEntry {
     std::string url;

@@ -68,12 +68,18 @@ void ReadValue(const json& j, std::string& out, const Options&) {
 
 void ReadValue(const json& j, double& out, const Options&) {
     if (!j.is_number()) Expected("a number", j);
-    out = j.get<double>();
+    const double d = j.get<double>();
+    if (!std::isfinite(d)) Fail("the number is not finite");
+    out = d;
 }
 
-void ReadValue(const json& j, float& out, const Options& o) {
-    double d = 0;
-    ReadValue(j, d, o);
+void WarnKeptField(const FieldError& e) {
+    Log::Warning("{}; the field keeps its value", e.what());
+}
+
+void ReadValue(const json& j, float& out, const Options&) {
+    if (!j.is_number()) Expected("a number", j);
+    const double d = j.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
         Fail("the number does not fit a 32-bit float");
     out = static_cast<float>(d);
@@ -175,7 +181,8 @@ const json* Fields::Find(std::string_view key) {
 }
 
 void Fields::ReadBits(std::string_view key, uint32_t& out) {
-    if (const json* v = Find(key)) At(PathOf(key), [&] { out = Json::ReadBits(*v, options_); });
+    if (const json* v = Find(key))
+        AtField(PathOf(key), options_, [&] { out = Json::ReadBits(*v, options_); });
 }
 
 std::vector<std::string> Fields::Unread() const {

@@ -92,13 +92,17 @@ std::string FormEscape(std::string_view text) {
 }
 
 std::string PathEscape(std::string_view text) {
-    return Escape(text, false, [](unsigned char c) { return c == '-' || c == '.' || c == '_' || c == '~'; });
+    const bool dotSegment = text == "." || text == "..";
+    return Escape(text, false, [dotSegment](unsigned char c) {
+        return c == '-' || (c == '.' && !dotSegment) || c == '_' || c == '~';
+    });
 }
 
 struct CurlHttpClient::Worker {
     struct Job {
         std::string url;
         HttpCallback done;
+        HttpPrepare prepare;
         std::shared_ptr<MainThreadQueue> queue;
         int redirects = 0;
         std::string body;
@@ -171,6 +175,14 @@ struct CurlHttpClient::Worker {
 
     void Deliver(std::unique_ptr<Job> job, HttpResponse response) {
         response.url = job->url;
+        if (job->prepare) {
+            try {
+                job->prepare(response);
+            } catch (const std::exception& e) {
+                response.prepared.reset();
+                response.error = std::string("preparing the reply failed: ") + e.what();
+            }
+        }
         PostResult(*job->queue, alive, std::move(job->done), std::move(response));
     }
 
@@ -248,6 +260,10 @@ CurlHttpClient::CurlHttpClient(HttpOptions options)
 CurlHttpClient::~CurlHttpClient() = default;
 
 void CurlHttpClient::Get(std::string url, HttpCallback done) {
+    GetPrepared(std::move(url), nullptr, std::move(done));
+}
+
+void CurlHttpClient::GetPrepared(std::string url, HttpPrepare prepare, HttpCallback done) {
     auto queue = MainThread::Queue();
     std::string why;
     if (!IsAllowedHttpUrl(url, options_.allowLoopbackHttp, &why)) {
@@ -260,6 +276,7 @@ void CurlHttpClient::Get(std::string url, HttpCallback done) {
     auto job = std::make_unique<Worker::Job>();
     job->url = std::move(url);
     job->done = std::move(done);
+    job->prepare = std::move(prepare);
     job->queue = std::move(queue);
     worker_->Submit(std::move(job));
 }

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -150,6 +151,29 @@ TEST(HttpClient, DeliversTheReplyOnTheMainThreadInAFrame) {
     EXPECT_EQ(server.Targets(), std::vector<std::string>{"/a/b?x=1"});
 }
 
+TEST(HttpClient, ThePrepareStepRunsOnTheWorkerBeforeTheMainThreadCallback) {
+    Runtime rt;
+    RawServer server([](const std::string&) { return Reply(200, "[[1]]"); });
+    CurlHttpClient client;
+    std::thread::id preparedOn;
+    std::optional<HttpResponse> got;
+    client.GetPrepared(
+        server.Url("/p"),
+        [&](HttpResponse& r) {
+            preparedOn = std::this_thread::get_id();
+            r.prepared = r.body.size();
+        },
+        [&](HttpResponse r) { got = std::move(r); });
+    for (int i = 0; i < 5000 && !got; ++i) {
+        std::this_thread::sleep_for(1ms);
+        rt.Frame(0.001);
+    }
+    ASSERT_TRUE(got);
+    EXPECT_NE(preparedOn, std::thread::id());
+    EXPECT_NE(preparedOn, std::this_thread::get_id());
+    EXPECT_EQ(std::any_cast<std::size_t>(got->prepared), 5u);
+}
+
 TEST(HttpClient, StatusesAndTransportFailures) {
     Runtime rt;
     RawServer server([](const std::string& target) {
@@ -292,6 +316,11 @@ TEST(HttpEscaping, FormAndPathSegments) {
              Case{"&=+;#/?%", "%26%3D%2B%3B%23%2F%3F%25", "%26%3D%2B%3B%23%2F%3F%25"},
              Case{"\xC3\xA9", "%C3%A9", "%C3%A9"},
              Case{"", "", ""},
+             // Dot segments would be removed on the way; other dots stay.
+             Case{".", ".", "%2E"},
+             Case{"..", "..", "%2E%2E"},
+             Case{"...", "...", "..."},
+             Case{"a.b", "a.b", "a.b"},
          }) {
         EXPECT_EQ(FormEscape(c.text), c.form) << c.text;
         EXPECT_EQ(PathEscape(c.text), c.path) << c.text;

@@ -50,6 +50,10 @@ struct Options {
     bool nullIsAbsent = false;
     // "expected a whole number" for a fraction, without naming what was found (older content checks pin it).
     bool terseWholeNumber = false;
+    // A field whose value does not convert is logged as a warning with its key path and keeps its value;
+    // the other fields are still read. For settings files a player cannot mend, where one bad value must
+    // not throw away the rest. Off, the first bad field fails the whole read.
+    bool keepBadFields = false;
 };
 
 // "number", "string", "list", "object", "boolean" or "null".
@@ -73,7 +77,22 @@ void At(std::string_view where, F&& f) {
     }
 }
 
-// One value each; throw FieldError with an empty path.
+// Logs a field that keepBadFields skipped.
+void WarnKeptField(const FieldError& e);
+
+// At(where, f), except that with keepBadFields a failure is logged and swallowed.
+template <class F>
+void AtField(std::string_view where, const Options& o, F&& f) {
+    if (!o.keepBadFields) return At(where, std::forward<F>(f));
+    try {
+        At(where, std::forward<F>(f));
+    } catch (const FieldError& e) {
+        WarnKeptField(e);
+    }
+}
+
+// One value each; throw FieldError with an empty path. Numbers must be finite; a float must fit a float
+// (so a time or a duration from outside is never infinite).
 void ReadValue(const nlohmann::json& j, bool& out, const Options& o = {});
 void ReadValue(const nlohmann::json& j, std::string& out, const Options& o = {});
 void ReadValue(const nlohmann::json& j, float& out, const Options& o = {});
@@ -149,7 +168,7 @@ struct FieldReader {
     void operator()(const char* key, T& field) const {
         const auto it = j.find(key);
         if (it == j.end() || (options.nullIsAbsent && it->is_null())) return;
-        At(key, [&] { Read(*it, field, options); });
+        AtField(key, options, [&] { Read(*it, field, options); });
     }
 };
 
@@ -243,17 +262,18 @@ public:
     // Reads the key when present; `out` keeps its value when the key is absent.
     template <class T>
     void Read(std::string_view key, T& out) {
-        if (const nlohmann::json* v = Find(key)) At(PathOf(key), [&] { Json::Read(*v, out, options_); });
+        if (const nlohmann::json* v = Find(key))
+            AtField(PathOf(key), options_, [&] { Json::Read(*v, out, options_); });
     }
     template <class E>
     void ReadEnum(std::string_view key, E& out, NameTable<E> names) {
         if (const nlohmann::json* v = Find(key))
-            At(PathOf(key), [&] { out = Json::ReadEnum<E>(*v, names, options_); });
+            AtField(PathOf(key), options_, [&] { out = Json::ReadEnum<E>(*v, names, options_); });
     }
     template <class E>
     void ReadFlags(std::string_view key, E& out, NameTable<E> names) {
         if (const nlohmann::json* v = Find(key))
-            At(PathOf(key), [&] { out = Json::ReadFlags<E>(*v, names, options_); });
+            AtField(PathOf(key), options_, [&] { out = Json::ReadFlags<E>(*v, names, options_); });
     }
     void ReadBits(std::string_view key, uint32_t& out);
 

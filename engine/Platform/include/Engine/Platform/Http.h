@@ -7,6 +7,7 @@
 // connect and total time-outs end a stalled request; a reply larger than the cap ends the transfer;
 // an HTTP redirect is followed by hand, a few times at most, and only to an address the same rules
 // accept. A refused address, a time-out or an oversized reply is a transport failure.
+#include <any>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -23,13 +24,17 @@ struct HttpResponse {
     std::string body;
     std::string error;  // why the transport failed
     bool timedOut = false;
-    std::string url;  // the address finally answered (after redirects)
+    std::string url;    // the address finally answered (after redirects)
+    std::any prepared;  // what the request's prepare step made of the reply (a parsed body, say)
 
     // A completed exchange with a status below 400.
     bool Succeeded() const { return transportOk && status > 0 && status < 400; }
 };
 
 using HttpCallback = std::function<void(HttpResponse)>;
+// Work on a finished exchange done before `done`, off the main thread where the client has a worker:
+// parsing a large or deeply nested reply there keeps the frame short. It must not touch game state.
+using HttpPrepare = std::function<void(HttpResponse&)>;
 
 struct HttpOptions {
     long connectTimeoutMs = 10'000;
@@ -50,6 +55,14 @@ public:
     // Main thread. `done` runs once, on the main thread, in a later frame; never when the client or the
     // runtime is gone first.
     virtual void Get(std::string url, HttpCallback done) = 0;
+    // As Get, with `prepare` run on the finished exchange first. A client without a worker thread (a
+    // test double) runs it on the main thread, just before `done`.
+    virtual void GetPrepared(std::string url, HttpPrepare prepare, HttpCallback done) {
+        Get(std::move(url), [prepare = std::move(prepare), done = std::move(done)](HttpResponse r) {
+            if (prepare) prepare(r);
+            if (done) done(std::move(r));
+        });
+    }
 };
 
 class CurlHttpClient final : public IHttpClient {
@@ -60,6 +73,8 @@ public:
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
     void Get(std::string url, HttpCallback done) override;
+    // `prepare` runs on the worker thread.
+    void GetPrepared(std::string url, HttpPrepare prepare, HttpCallback done) override;
     const HttpOptions& Options() const { return options_; }
 
 private:
@@ -78,7 +93,8 @@ void InstallRuntimeHttpClient(std::shared_ptr<IHttpClient> client);
 // becomes "+", every other byte becomes %XX (upper-case hex).
 std::string FormEscape(std::string_view text);
 // Escaping for one path segment: A-Z a-z 0-9 and "-._~" stay, every other byte (space and "/"
-// included) becomes %XX.
+// included) becomes %XX. A segment that is "." or ".." has its dots escaped too ("%2E%2E"), so that no
+// client or proxy removes it as a dot segment.
 std::string PathEscape(std::string_view text);
 
 }  // namespace Engine
