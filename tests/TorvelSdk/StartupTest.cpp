@@ -194,7 +194,7 @@ TEST_F(StartupTest, TheConfigurationAssetIsTrimmedAndOverriddenFromTheEnvironmen
         std::ofstream(root / "TorvelSdk" / "Torvel.TorvelConfig.json")
             << R"({"studio":)" << studio << R"(,"appToken":"tok","freeAds":1})";
         Engine::Resources::ClearCache();
-        ResetKitForTests();
+        Relaunch();
         Engine::Log::Capture log;
         const TorvelConfig& partly = TorvelConfig::CONFIG();
         EXPECT_EQ(partly.studio, GameStudio::GRUNDVOLK);
