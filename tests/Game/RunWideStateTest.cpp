@@ -23,6 +23,7 @@
 #include <Engine/Tasks/Task.h>
 #include <Ketterbol/Core/EventBus.h>
 #include <TorvelSdk/Kit.h>
+#include <TorvelSdk/RemoteConfig.h>
 #include <TorvelSdk/TorvelSdk.h>
 
 #include <Game/Config/FactoryConfig.h>
@@ -89,12 +90,14 @@ TEST_F(RunWideState, TeardownReportsWhatARunLeftBehind) {
     {
         Engine::Runtime rt;
         Ketterbol::Core::EventBus<Tick>::Subscribe(&token, [](const Tick&) {});
+        TorvelSdk::RemoteConfig::eventLoadConfigComplete().Add(&token, [] {});
         Engine::Forget(WaitForever());
         rt.Frame(0.02);
     }
     EXPECT_TRUE(
         log.Contains("Runtime teardown: 1 handler(s) left on the run-wide event", Engine::LogLevel::Warning));
     EXPECT_TRUE(log.Contains("Runtime teardown: 1 task(s) still live", Engine::LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("left on the run-wide event RemoteConfig::eventLoadConfigComplete"));
 
     log.Clear();
     {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <Engine/Core/Object.h>
 
@@ -50,6 +51,9 @@ struct KitState {
     Engine::Event<> serverConfigLoaded;
 
     KitPlatform platform;
+
+    // Development builds: the kit's events that still have handlers when the runtime goes.
+    void ReportAtTeardown(std::vector<std::string>& lines) const;
     bool logAutoStart = true;  // for the next TorvelLog that wakes
     // Differs between kits, so work that a worker hands back for an older kit is dropped.
     uint64_t epoch = NextKitEpoch();

@@ -43,10 +43,14 @@ public:
     virtual void ReportAtTeardown(std::vector<std::string>& lines) const { (void)lines; }
 };
 
-// Run-wide state of any type, held by the runtime like a service (see Runtime::Service).
+// Run-wide state of any type, held by the runtime like a service (see Runtime::Service). A state with
+// a `ReportAtTeardown(std::vector<std::string>&) const` member adds its lines to the teardown report.
 template <class S>
 class StateService final : public RuntimeService {
 public:
+    void ReportAtTeardown(std::vector<std::string>& lines) const override {
+        if constexpr (requires { value.ReportAtTeardown(lines); }) value.ReportAtTeardown(lines);
+    }
     explicit StateService(Runtime& runtime) requires std::is_constructible_v<S, Runtime&> : value(runtime) {}
     StateService() requires(!std::is_constructible_v<S, Runtime&>) : value() {}
     S value;
