@@ -19,7 +19,6 @@
 #include <Game/Characters/Player.h>
 #include <Game/Characters/TouchControls.h>
 #include <Game/Progress/GameManager.h>
-#include <Game/Progress/Tutorial.h>
 #include <Game/Screens/GuiGameplay.h>
 #include <Game/Screens/GuiNotificationText.h>
 #include <Game/World/BlockMine.h>
@@ -34,6 +33,7 @@
 #include "GameSounds.h"
 #include "HudBuild.h"
 #include "SceneBuilders.h"
+#include "TutorialBuild.h"
 #include "UiBuild.h"
 
 namespace Game::Scenes {
@@ -260,7 +260,6 @@ void BuildGameScene(Engine::Scene&) {
     GameObject& manager = GameObject::Create("GameManager");
     auto& gm = manager.AddComponent<GameManager>(std::move(parts));
     gm.GetMeshRenderers();
-    GameObject::Create("Tutorial").AddComponent<Tutorial>();
 
     GameObject& homes = GameObject::Create("HomePoints", &env.GetTransform());
     std::vector<Engine::Ref<Transform>> homePoints;
@@ -272,6 +271,7 @@ void BuildGameScene(Engine::Scene&) {
     GameObject::Create("AIManager").AddComponent<AIManager>(Geometry::kMinerTemplate, std::move(homePoints));
 
     Engine::Ref<GuiGameplay> hud = BuildHud(*controls);
+    BuildTutorial(hud, gm.LevelMines().size() > 1 ? gm.LevelMines()[1] : Engine::Ref<LevelMine>());
     std::vector<PoolItem> pool{
         {"PopupStrength", std::string(Gui::kPopupTextTemplate), 10, 40, true},
         {"PopupNoti", std::string(Gui::kPopupTextTemplate), 6, 20, true},
