@@ -186,8 +186,8 @@ TEST_F(ShopTest, TheCloseButtonClosesThePage) {
 }
 
 TEST_F(ShopTest, DuringTheTutorialOnlyTheSecondPickaxeCanBeBoughtAndBuyingItClosesThePage) {
-    DataCurrency::Coin().SetValue(1000);
     LoadGame(false);
+    DataCurrency::Coin().SetValue(1000);  // after the tutorial's start, which empties the purse
     Game::GuiGameplay::PushPageAsync("Page/Pickaxe").Forget();  // as the pickaxe stand does
     Frames(5);
     EXPECT_FALSE(Engine::FindFirstObjectByType<Engine::ScrollRect>()->Enabled());
