@@ -234,4 +234,25 @@ TEST_F(TutorialTest, ATutorialLeftMidWayStartsOverWithTheStartingValues) {
     EXPECT_TRUE(LineShown(*Game::Tutorial::Instance()));
 }
 
+// After the main tutorial, loot in the bag on the surface keeps a line to the sell stand; the sale removes
+// it.
+TEST_F(TutorialTest, AfterTheTutorialLootOnTheSurfacePointsToTheSellStandUntilSold) {
+    GameRun run(dataDir_);
+    run.StartKit();
+    Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+    run.LoadGame();
+    Game::Tutorial& tut = *Game::Tutorial::Instance();
+    EXPECT_FALSE(LineShown(tut));
+    Game::DataGame::Bags().push_back("Pebble");
+    run.Step(2);
+    ASSERT_TRUE(LineShown(tut));
+    const Vector3 sell = tut.Parts().shopSellObj->GetTransform().Position();
+    EXPECT_NEAR((tut.LinePos1() - sell).Magnitude(), 0, 1e-4f);
+    EXPECT_EQ(tut.ContentShown(), "");
+    ASSERT_TRUE(WalkTo(run, sell, [] { return Game::DataGame::Bags().empty(); }));
+    run.Step(2);
+    EXPECT_FALSE(LineShown(tut));
+    EXPECT_EQ(TutorialEvents(*run.analytics), std::vector<std::string>{});
+}
+
 }  // namespace
