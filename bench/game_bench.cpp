@@ -51,13 +51,18 @@ void BM_EmptySceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptySceneFrame);
 
-void BM_GameSceneFrameDigging(benchmark::State& state) {
-    BenchFolder folder;
-    Engine::Runtime runtime;
+// The game scene on a save past the tutorial, with the devices attached to the runtime.
+void LoadGameScene(Engine::Runtime& runtime) {
     Engine::InputSystem::Instance().Attach(runtime);
     Game::DataTutorial::IsTutMainCompleted().SetValue(true);
     Engine::SceneManager::Current().SetBuildList(Game::GameBuildList());
     Engine::SceneManager::Current().LoadSceneNow(2);
+}
+
+void BM_GameSceneFrameDigging(benchmark::State& state) {
+    BenchFolder folder;
+    Engine::Runtime runtime;
+    LoadGameScene(runtime);
     // Walk onto level 0's first block and stand there digging.
     Engine::Gamepad::Current().SetLeftStick({0, 1});
     Game::Character* player = nullptr;
@@ -81,10 +86,7 @@ BENCHMARK(BM_GameSceneFrameDigging)->Iterations(600);
 void BM_GameSceneFrameMiners(benchmark::State& state) {
     BenchFolder folder;
     Engine::Runtime runtime;
-    Engine::InputSystem::Instance().Attach(runtime);
-    Game::DataTutorial::IsTutMainCompleted().SetValue(true);
-    Engine::SceneManager::Current().SetBuildList(Game::GameBuildList());
-    Engine::SceneManager::Current().LoadSceneNow(2);
+    LoadGameScene(runtime);
     runtime.Frame(kDt);
     Game::AIManager* manager = Game::AIManager::HasInstance() ? Game::AIManager::Instance() : nullptr;
     if (!manager) {
