@@ -1,11 +1,11 @@
 // The motor benchmark rerun with the game's controller driving every character, side by side with the plain
 // motor driven by the motor benchmark's minimal walker, in one binary so that the ratio comes from one run.
 //
-// The world and the walk are the motor benchmark's (bench/kcc_world.h): a 60 x 1 x 60 ground box with its top
-// at y = 0, on its own or with a field of 400 steps 1 x 0.3 x 1 with centres 2 m apart; capsules of radius
-// 0.3 and height 1.8, step height 0.35, each character walking at 2 m/s in a fixed direction under
-// gravity 9.81 and wrapping at the edges of a 40 m square; 50 Hz; 100 warm-up steps, then 1000 timed ones of
-// KccSystem::Simulate. Characters are solid to each other.
+// The world and the walk are the motor benchmark's (Ketterbol.Kcc's testing target, KccWorld.h): a 60 x 1 x
+// 60 ground box with its top at y = 0, on its own or with a field of 400 steps 1 x 0.3 x 1 with centres 2 m
+// apart; capsules of radius 0.3 and height 1.8, step height 0.35, each character walking at 2 m/s in a fixed
+// direction under gravity 9.81 and wrapping at the edges of a 40 m square; 50 Hz; 100 warm-up steps, then
+// 1000 timed ones of KccSystem::Simulate. Characters are solid to each other.
 //
 // Counters: us_per_char (the timed cost divided by the characters), speed (mean horizontal speed reached) and
 // height (mean height of the capsule's bottom), to check both drivers walk comparable paths.
@@ -18,25 +18,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include <Engine/Core/GameObject.h>
-#include <Engine/Core/Runtime.h>
-#include <Engine/Core/Transform.h>
-#include <Engine/Physics/Collider.h>
-
-#include <Ketterbol/Kcc/KccMotor.h>
-#include <Ketterbol/Kcc/KccSystem.h>
+#include <Ketterbol/Kcc/Testing/KccWorld.h>
 
 #include <Game/Kcc/KccController.h>
 
-#include "kcc_world.h"
-
 namespace {
 
-using namespace KccBench;
+using namespace Ketterbol::Kcc::Testing::Field;
 using Game::Kcc::KccController;
 using Game::Kcc::KccControllerConfig;
 using Game::Kcc::KccControllerInput;
+using Ketterbol::Kcc::KccMotor;
 using Ketterbol::Kcc::KccSystem;
+using Ketterbol::Kcc::Testing::KccWorld;
+using Ketterbol::Kcc::Testing::Vector3;
+using Ketterbol::Kcc::Testing::Walker;
 
 // ---------------------------------------------------------------- the run
 
@@ -51,21 +47,18 @@ std::shared_ptr<const KccControllerConfig> WalkConfig() {
 void Run(benchmark::State& state, bool withController) {
     const bool steps = state.range(0) != 0;
     const int count = static_cast<int>(state.range(1));
-    Engine::Runtime rt;
-    BuildWorld(steps);
+    KccWorld scene;
+    scene.BuildField(steps ? Steps : Flat);
     const auto config = WalkConfig();
     std::vector<KccMotor*> motors;
     for (int k = 0; k < count; ++k) {
-        KccMotor& motor = AddCharacter(k);
-        Engine::GameObject& go = motor.GetGameObject();
+        KccMotor& motor = withController ? scene.AddFieldCharacter(k) : *scene.AddFieldWalker(k).Motor;
         if (withController) {
             // Input given once: it stands until the next call.
             KccControllerInput input;
             input.MoveVector = HeadingOf(k);
             input.LookVector = HeadingOf(k);
-            go.AddComponent<KccController>(&motor, config).SetInputs(input);
-        } else {
-            go.AddComponent<Walker>().Heading = HeadingOf(k);
+            motor.GetGameObject().AddComponent<KccController>(&motor, config).SetInputs(input);
         }
         motors.push_back(&motor);
     }
@@ -98,8 +91,8 @@ void Run(benchmark::State& state, bool withController) {
     }
     const double stepsRun = double(state.iterations());
     state.counters["us_per_char"] = seconds * 1e6 / (stepsRun * count);
-    state.counters["speed"] = path.samples ? path.distance / (path.samples * kDt) : 0;
-    state.counters["height"] = path.samples ? path.height / path.samples : 0;
+    state.counters["speed"] = path.Speed();
+    state.counters["height"] = path.MeanHeight();
 }
 
 void BM_Motor(benchmark::State& state) {

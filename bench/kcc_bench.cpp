@@ -1,12 +1,13 @@
 // Cost of one character-motor step per character, for 1, 20 and 100 characters walking on flat ground and on
 // a field of steps, side by side with Bullet's own kinematic character controller on the same geometry.
 //
-// The worlds (kcc_world.h): a 60 x 1 x 60 ground box with its top at y = 0 (world 0); the field of steps
-// adds 400 boxes 1 x 0.3 x 1 with centres 2 m apart (world 1); the box field 400 boxes 1 x 1 x 1 (world 2).
-// Capsules of radius 0.3 and height 1.8, step height 0.35, each character walking at 2 m/s in a fixed
-// direction under gravity 9.81 and wrapping at the edges of a 40 m square; 50 Hz; 100 warm-up steps, then
-// 1000 timed ones. Characters do not collide with each other in the peer; ours do the same with solid:0 (the
-// capsule a trigger, which the motor's queries skip), and are solid to each other with solid:1.
+// The worlds (Ketterbol.Kcc's testing target, KccWorld.h): a 60 x 1 x 60 ground box with its top at y = 0
+// (world 0); the field of steps adds 400 boxes 1 x 0.3 x 1 with centres 2 m apart (world 1); the box field
+// 400 boxes 1 x 1 x 1 (world 2). Capsules of radius 0.3 and height 1.8, step height 0.35, each character
+// walking at 2 m/s in a fixed direction under gravity 9.81 and wrapping at the edges of a 40 m square; 50 Hz;
+// 100 warm-up steps, then 1000 timed ones. Characters do not collide with each other in the peer; ours do the
+// same with solid:0 (the capsule a trigger, which the motor's queries skip), and are solid to each other with
+// solid:1.
 //
 // Counters: us_per_char (the timed cost divided by the characters), allocs_per_step (heap allocations, the
 // global operator new and Bullet's allocator, during the timed motor steps and, for the motor, the engine's
@@ -27,30 +28,28 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <Engine/Core/GameObject.h>
-#include <Engine/Core/Runtime.h>
-#include <Engine/Core/Transform.h>
-#include <Engine/Physics/Collider.h>
 #include <Engine/Physics/Physics.h>
 
-#include <Ketterbol/Kcc/KccMotor.h>
-#include <Ketterbol/Kcc/KccSystem.h>
+#include <Ketterbol/Kcc/Testing/KccWorld.h>
 
 #include "../tests/Ketterbol.Kcc/KccAllocationCounter.h"
-#include "kcc_world.h"
 
 namespace {
 
-using namespace KccBench;
+using namespace Ketterbol::Kcc::Testing::Field;
+using Ketterbol::Kcc::KccMotor;
 using Ketterbol::Kcc::KccSystem;
+using Ketterbol::Kcc::Testing::KccWorld;
+using Ketterbol::Kcc::Testing::Vector3;
+using Ketterbol::Kcc::Testing::Walker;
 
 void Report(benchmark::State& state, double seconds, int characters, uint64_t allocations,
             const PathStats& path) {
     const double steps = double(state.iterations());
     state.counters["us_per_char"] = seconds * 1e6 / (steps * characters);
     state.counters["allocs_per_step"] = double(allocations) / steps;
-    state.counters["speed"] = path.samples ? path.distance / (path.samples * kDt) : 0;
-    state.counters["height"] = path.samples ? path.height / path.samples : 0;
+    state.counters["speed"] = path.Speed();
+    state.counters["height"] = path.MeanHeight();
 }
 
 // ---------------------------------------------------------------- our motor
@@ -59,23 +58,17 @@ void BM_Motor(benchmark::State& state) {
     const int world = static_cast<int>(state.range(0));
     const int count = static_cast<int>(state.range(1));
     const bool solid = state.range(2) != 0;
-    Engine::Runtime rt;
-    BuildWorld(world);
+    KccWorld scene;
+    scene.BuildField(static_cast<Kind>(world));
     std::vector<KccMotor*> motors;
     for (int k = 0; k < count; ++k) {
-        KccMotor& motor = AddCharacter(k);
-        motor.SetCapsuleCollisionsActivation(solid);
-        Walker& walker = motor.GetGameObject().AddComponent<Walker>();
-        walker.Heading = HeadingOf(k);
-        walker.WrapInTick = true;
-        motors.push_back(&motor);
+        Walker& walker = scene.AddFieldWalker(k);
+        walker.WrapAt = kHalfSquare;
+        walker.Motor->SetCapsuleCollisionsActivation(solid);
+        motors.push_back(walker.Motor);
     }
-    KccSystem::Settings()->AutoSimulation = false;
-    Engine::Physics::SetAutoSimulation(false);
-    for (int i = 0; i < kWarmUp; ++i) {
-        KccSystem::Simulate(kDt);
-        Engine::Physics::Simulate(kDt);
-    }
+    scene.ManualSimulation();
+    for (int i = 0; i < kWarmUp; ++i) KccWorld::Simulate(kDt);
 
     std::vector<Vector3> before(motors.size());
     PathStats path;
@@ -126,7 +119,7 @@ struct PeerWorld {
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
         world.setGravity(btVector3(0, -kGravity, 0));
         world.setForceUpdateAllAabbs(false);
-        for (const Box& b : World(kind)) {
+        for (const BoxSpec& b : Layout(static_cast<Kind>(kind))) {
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
             info.m_startWorldTransform.setOrigin(btVector3(b.center.x, b.center.y, b.center.z));
@@ -230,8 +223,8 @@ void BM_Query(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const bool solid = state.range(1) != 0;
     const bool ignore = state.range(2) != 0;
-    Engine::Runtime rt;
-    BuildWorld(1);
+    KccWorld scene;
+    scene.BuildField(Steps);
     const Vector3 at{-18.4f, 0.01f, -18.0f};  // 0.1 beside a step
     const Vector3 bottom = at + Vector3(0, kRadius, 0), top = at + Vector3(0, kHeight - kRadius, 0);
     Engine::GameObject& self = Engine::GameObject::Create("self");

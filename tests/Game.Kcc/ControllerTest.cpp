@@ -2,7 +2,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "ControllerScene.h"
+#include "ControllerFixture.h"
 
 namespace KccControllerTest {
 namespace {

@@ -11,7 +11,7 @@
 #include <Game/Kcc/KccForceCollider.h>
 #include <Game/Kcc/KccPlatformConveyorBelt.h>
 
-#include "ControllerScene.h"
+#include "ControllerFixture.h"
 
 namespace KccControllerTest {
 namespace {

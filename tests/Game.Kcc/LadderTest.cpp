@@ -4,7 +4,7 @@
 
 #include <Game/Kcc/KccLadder.h>
 
-#include "ControllerScene.h"
+#include "ControllerFixture.h"
 
 namespace KccControllerTest {
 namespace {

@@ -9,7 +9,7 @@
 #include <Game/Kcc/KccPlatformAnimationSequence.h>
 #include <Game/Kcc/KccPlatformAnimator.h>
 
-#include "ControllerScene.h"
+#include "ControllerFixture.h"
 
 namespace KccControllerTest {
 namespace {

@@ -3,9 +3,13 @@
 #include <Engine/Physics/Physics.h>
 
 #include "KccAllocationCounter.h"
-#include "KccScene.h"
+#include "KccWorldTest.h"
 
 namespace KccTest {
+
+using namespace Ketterbol::Kcc;
+using namespace Ketterbol::Kcc::Testing;
+using KccScene = TestSupport::KccWorldTest;
 namespace {
 
 class Allocations : public KccScene, public ::testing::WithParamInterface<bool> {};

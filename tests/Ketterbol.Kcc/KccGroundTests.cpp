@@ -1,9 +1,13 @@
 // The motor on ground: idle, slopes, steps, ledges, walls and corners.
 #include <cmath>
 
-#include "KccScene.h"
+#include "KccWorldTest.h"
 
 namespace KccTest {
+
+using namespace Ketterbol::Kcc;
+using namespace Ketterbol::Kcc::Testing;
+using KccScene = TestSupport::KccWorldTest;
 namespace {
 
 using Idle = KccScene;
@@ -12,7 +16,7 @@ TEST_F(Idle, StandsStillOnFlatGroundWithoutDrift) {
     for (float dt : {1.0f / 50, 1.0f / 60}) {
         SCOPED_TRACE(dt);
         Fresh();
-        rt().Time().fixedDeltaTime = dt;
+        Rt().Time().fixedDeltaTime = dt;
         Floor();
         Character c = Spawn({0, 0.01f, 0});
         Step();
@@ -36,9 +40,8 @@ class Slopes : public KccScene {
 protected:
     Vector3 normal;
     void Build(float degrees) {
-        const Quaternion tilt = Quaternion::Euler(0, 0, degrees);
-        Box(tilt * Vector3(0, -0.5f, 0), {60, 1, 60}, tilt);
-        normal = tilt * Vector3::Up();
+        Slope(degrees);
+        normal = Quaternion::Euler(0, 0, degrees) * Vector3::Up();
     }
 };
 

@@ -1,9 +1,13 @@
 // Motor set-up, geometric helpers, teleports, state and the collider filter.
 #include <cmath>
 
-#include "KccScene.h"
+#include "KccWorldTest.h"
 
 namespace KccTest {
+
+using namespace Ketterbol::Kcc;
+using namespace Ketterbol::Kcc::Testing;
+using KccScene = TestSupport::KccWorldTest;
 namespace {
 
 using MotorSetup = KccScene;
@@ -308,7 +312,7 @@ TEST_F(MotorTeleport, BypassShowsTheNewPoseAtOnceOtherwiseItSlides) {
         EXPECT_EQ(m.GetTransform().Position(), Vector3(4, 0.01f, 3.0f * i));
     }
     // Half a step later: the new pose, or halfway along the slide from the tick's start pose.
-    rt().Frame(rt().Time().fixedDeltaTime / 2);
+    Rt().Frame(Rt().Time().fixedDeltaTime / 2);
     for (int i = 0; i < 2; ++i)
         EXPECT_NEAR(characters[i].object->GetTransform().Position().x, cases[i].shownX, 1e-4f)
             << cases[i].bypass;

@@ -2,16 +2,20 @@
 #include <cmath>
 #include <cstring>
 
-#include "KccScene.h"
+#include "KccWorldTest.h"
 
 namespace KccTest {
+
+using namespace Ketterbol::Kcc;
+using namespace Ketterbol::Kcc::Testing;
+using KccScene = TestSupport::KccWorldTest;
 namespace {
 
 using Platforms = KccScene;
 
 TEST_F(Platforms, OneTickRunsEveryStageInOrder) {
     std::vector<std::string> log;
-    TestDriver& platform = Platform({0, -0.5f, 0}, {4, 1, 4}, {1, 0, 0});
+    PlatformDriver& platform = Platform({0, -0.5f, 0}, {4, 1, 4}, {1, 0, 0});
     platform.Log = &log;
     Character a = Spawn({-1, 0.01f, 0});
     Character b = Spawn({1, 0.01f, 0});
@@ -33,7 +37,7 @@ TEST_F(Platforms, OneTickRunsEveryStageInOrder) {
 }
 
 TEST_F(Platforms, ATranslatingPlatformCarriesItsRider) {
-    TestDriver& platform = Platform({0, -0.5f, 0}, {100, 1, 6}, {2, 0, 0});
+    PlatformDriver& platform = Platform({0, -0.5f, 0}, {100, 1, 6}, {2, 0, 0});
     Character c = Spawn({0, 0.01f, 0});
     Step(3);
     const Vector3 offset = c.motor->TransientPosition() - platform.Mover->TransientPosition();
@@ -52,7 +56,7 @@ TEST_F(Platforms, ATranslatingPlatformCarriesItsRider) {
 TEST_F(Platforms, AnElevatorNeitherSinksNorLeavesItsRider) {
     for (float speed : {1.5f, -1.5f}) {
         Fresh();
-        TestDriver& lift = Platform({0, -0.5f, 0}, {6, 1, 6}, {0, speed, 0});
+        PlatformDriver& lift = Platform({0, -0.5f, 0}, {6, 1, 6}, {0, speed, 0});
         Character c = Spawn({0, 0.01f, 0});
         Step(2);
         float worst = 0;
@@ -69,7 +73,7 @@ TEST_F(Platforms, AnElevatorNeitherSinksNorLeavesItsRider) {
 TEST_F(Platforms, ATurningPlatformTurnsAndSwingsItsRider) {
     for (float degrees : {1.0f, -1.0f}) {
         Fresh();
-        TestDriver& disc = Platform({0, -0.5f, 0}, {10, 1, 10}, {}, degrees);
+        PlatformDriver& disc = Platform({0, -0.5f, 0}, {10, 1, 10}, {}, degrees);
         Character c = Spawn({2, 0.01f, 0});
         Step(2);
         const Vector3 local0 = Quaternion::Inverse(disc.Mover->TransientRotation()) *
@@ -90,7 +94,7 @@ TEST_F(Platforms, ATurningPlatformTurnsAndSwingsItsRider) {
 }
 
 TEST_F(Platforms, AWrongWayTurnShowsAsNearlyAFullTurn) {
-    TestDriver& disc = Platform({0, -0.5f, 0}, {10, 1, 10}, {}, -1.0f);
+    PlatformDriver& disc = Platform({0, -0.5f, 0}, {10, 1, 10}, {}, -1.0f);
     Step();
     const float dt = 0.02f;
     EXPECT_NEAR(disc.Mover->AngularVelocity().y * Engine::Mathf::Rad2Deg * dt, 359.0f, 1e-3f);
@@ -144,7 +148,7 @@ TEST_F(Platforms, AKinematicBodyWithoutAMoverCarriesNothing) {
 TEST_F(Platforms, MoveWithPhysicsCarriesDynamicBodies) {
     for (bool withPhysics : {true, false}) {
         Fresh();
-        TestDriver& platform = Platform({0, -0.5f, 0}, {20, 1, 20}, {2, 0, 0});
+        PlatformDriver& platform = Platform({0, -0.5f, 0}, {20, 1, 20}, {2, 0, 0});
         platform.Mover->MoveWithPhysics = withPhysics;
         Engine::BoxCollider& crate = Box({0, 0.5f, 0}, {1, 1, 1});
         auto& body = crate.GetGameObject().AddComponent<Engine::Rigidbody>();
@@ -162,12 +166,12 @@ TEST_F(Platforms, ATickLeavesThePlatformTransformAtItsEndOfStepPose) {
     for (bool withPhysics : {true, false}) {
         SCOPED_TRACE(withPhysics);
         Fresh();
-        TestDriver& platform = Platform({0, -0.5f, 0}, {4, 1, 4}, {1, 0, 0}, 1.0f);
+        PlatformDriver& platform = Platform({0, -0.5f, 0}, {4, 1, 4}, {1, 0, 0}, 1.0f);
         platform.Mover->MoveWithPhysics = withPhysics;
         KccMover& mover = *platform.Mover;
         Engine::Rigidbody& body = *mover.Rigidbody;
         Step(2);
-        const float dt = rt().Time().fixedDeltaTime;
+        const float dt = Rt().Time().fixedDeltaTime;
         KccSystem::PreSimulationInterpolationUpdate(dt);
         KccSystem::Simulate(dt);
         KccSystem::PostSimulationInterpolationUpdate(dt);
@@ -240,7 +244,7 @@ TEST_F(Pushes, AKinematicMoverPushesAtItsOwnSpeedEveryStep) {
         SCOPED_TRACE(move);
         Fresh();
         Floor();
-        TestDriver& pusher = Platform({4, 1, 0}, {1, 2, 4}, {-2, 0, 0});
+        PlatformDriver& pusher = Platform({4, 1, 0}, {1, 2, 4}, {-2, 0, 0});
         Character c = Spawn({2, 0.01f, 0});
         c.controller->Move = {move, 0, 0};
         Step(60);  // the gap of 1 closes within 50 steps in every case
@@ -262,9 +266,9 @@ TEST_F(Interpolation, AFrameBetweenTicksShowsTheInBetweenPose) {
     Step(2);
     c.controller->Move = {1, 0, 0};
     Step(5);
-    const float dt = rt().Time().fixedDeltaTime;
+    const float dt = Rt().Time().fixedDeltaTime;
     for (float fraction : {0.25f, 0.5f}) {
-        rt().Frame(dt * fraction);
+        Rt().Frame(dt * fraction);
         const Vector3 shown = c.object->GetTransform().Position();
         const Vector3 expected = Vector3::Lerp(c.motor->InitialTickPosition, c.motor->TransientPosition(),
                                                fraction == 0.25f ? 0.25f : 0.75f);
@@ -290,7 +294,7 @@ using Lifetime = KccScene;
 
 TEST_F(Lifetime, DisablingDuringATickLeavesTheOthersRunning) {
     Floor();
-    TestDriver& platform = Platform({0, -5, 20}, {4, 1, 4}, {1, 0, 0});
+    PlatformDriver& platform = Platform({0, -5, 20}, {4, 1, 4}, {1, 0, 0});
     Character a = Spawn({0, 0.01f, 0});
     Character b = Spawn({3, 0.01f, 0});
     Character d = Spawn({6, 0.01f, 0});
@@ -309,7 +313,7 @@ TEST_F(Lifetime, DisablingDuringATickLeavesTheOthersRunning) {
 }
 
 TEST_F(Lifetime, StoredReferencesReadAsNoneOnceTheirObjectsAreGone) {
-    TestDriver& platform = Platform({0, -0.5f, 0}, {6, 1, 6}, {1, 0, 0});
+    PlatformDriver& platform = Platform({0, -0.5f, 0}, {6, 1, 6}, {1, 0, 0});
     Character c = Spawn({0, 0.01f, 0});
     Step(3);
     ASSERT_NE(c.motor->AttachedRigidbody(), nullptr);
@@ -333,38 +337,22 @@ TEST_F(Lifetime, AMotorWithoutAControllerIsNotSimulated) {
 
 // A busy scene: walkers on steps, slopes, a platform and a crate.
 uint64_t RunBusyScene() {
-    Engine::Runtime rt;
-    auto box = [](Vector3 c, Vector3 s, Quaternion q = Quaternion::Identity()) -> Engine::BoxCollider& {
-        auto& go = Engine::GameObject::Create("box");
-        go.GetTransform().SetPositionAndRotation(c, q);
-        auto& b = go.AddComponent<Engine::BoxCollider>();
-        b.SetSize(s);
-        return b;
-    };
-    box({0, -0.5f, 0}, {40, 1, 40});
-    for (int i = 0; i < 6; ++i) box({-6.0f + 2.5f * i, 0.1f + 0.05f * i, 3}, {1, 0.2f + 0.1f * i, 1});
+    KccWorld world;
+    world.Box({0, -0.5f, 0}, {40, 1, 40});
+    for (int i = 0; i < 6; ++i) world.Box({-6.0f + 2.5f * i, 0.1f + 0.05f * i, 3}, {1, 0.2f + 0.1f * i, 1});
     const Quaternion tilt = Quaternion::Euler(0, 0, 25);
-    box(Vector3(0, 0, -6) + tilt * Vector3(0, -0.5f, 0), {8, 1, 4}, tilt);
-    auto& crate = box({2, 0.5f, 6}, {1, 1, 1});
-    crate.GetGameObject().AddComponent<Engine::Rigidbody>();
-    auto& platform = Engine::GameObject::Create("platform");
-    platform.GetTransform().SetPosition({-8, -0.4f, -8});
-    platform.AddComponent<Engine::BoxCollider>().SetSize({3, 1, 3});
-    platform.AddComponent<Engine::Rigidbody>().SetIsKinematic(true);
-    platform.AddComponent<KccMover>();
-    auto& driver = platform.AddComponent<TestDriver>();
-    driver.Velocity = {0.5f, 0, 0.3f};
-    driver.TurnDegrees = 0.5f;
+    world.Box(Vector3(0, 0, -6) + tilt * Vector3(0, -0.5f, 0), {8, 1, 4}, tilt);
+    world.Box({2, 0.5f, 6}, {1, 1, 1}).GetGameObject().AddComponent<Engine::Rigidbody>();
+    world.Platform({-8, -0.4f, -8}, {3, 1, 3}, {0.5f, 0, 0.3f}, 0.5f);
 
     std::vector<KccMotor*> motors;
     for (int i = 0; i < 8; ++i) {
-        auto& go = Engine::GameObject::Create("walker");
-        go.GetTransform().SetPosition({-8.0f + 2 * i, 0.01f, (i % 2) ? 8.0f : -2.0f});
-        motors.push_back(&go.AddComponent<KccMotor>());
-        auto& c = go.AddComponent<TestController>();
-        c.Move = Quaternion::Euler(0, 40.0f * i, 0) * Vector3(0, 0, 2.5f);
+        KccMotor& motor = world.AddMotor({-8.0f + 2 * i, 0.01f, (i % 2) ? 8.0f : -2.0f});
+        motor.GetGameObject().AddComponent<Walker>().Move =
+            Quaternion::Euler(0, 40.0f * i, 0) * Vector3(0, 0, 2.5f);
+        motors.push_back(&motor);
     }
-    rt.RunFrames(400, 0.02);
+    world.Rt().RunFrames(400, 0.02);
     uint64_t hash = 1469598103934665603ull;
     auto mix = [&](float f) {
         uint32_t bits;

@@ -1,23 +1,15 @@
 #pragma once
-// Small scenes for the controller: a runtime with a real physics world, static boxes and characters that a
-// KccController drives, stepped one physics step per frame.
+// The motor's shared world with characters that a KccController drives, stepped one physics step per frame.
 #include <memory>
-#include <string>
-#include <vector>
 
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <Engine/Core/GameObject.h>
-#include <Engine/Core/Runtime.h>
-#include <Engine/Core/Transform.h>
-#include <Engine/Physics/Collider.h>
-#include <Engine/Physics/Rigidbody.h>
 
 #include <Ketterbol/Kcc/KccMotor.h>
 
 #include <Game/Kcc/KccController.h>
 #include <Game/Kcc/KccControllerConfig.h>
+
+#include "KccWorldTest.h"
 
 namespace KccControllerTest {
 
@@ -29,6 +21,7 @@ using Game::Kcc::KccControllerInput;
 using State = KccController::State;
 using Ketterbol::Kcc::KccMotor;
 
+// The runtime's default physics step, which Step() advances by.
 constexpr float kDt = 0.02f;
 
 inline std::shared_ptr<KccControllerConfig> Config(const nlohmann::json& values = nlohmann::json::object()) {
@@ -61,31 +54,13 @@ struct Character {
     }
 };
 
-class ControllerScene : public ::testing::Test {
+class ControllerScene : public TestSupport::KccWorldTest {
 protected:
-    ControllerScene() : runtime_(std::make_unique<Engine::Runtime>()) {}
-
-    void Fresh() {
-        runtime_.reset();
-        runtime_ = std::make_unique<Engine::Runtime>();
-    }
-
-    Engine::BoxCollider& Box(Vector3 center, Vector3 size, const std::string& name = "box") {
-        Engine::GameObject& go = Engine::GameObject::Create(name);
-        go.GetTransform().SetPosition(center);
-        auto& box = go.AddComponent<Engine::BoxCollider>();
-        box.SetSize(size);
-        return box;
-    }
-    Engine::BoxCollider& Floor(float top = 0) { return Box({0, top - 0.5f, 0}, {40, 1, 40}, "floor"); }
-
     // A character whose origin (capsule bottom) is at `position`, facing +z.
     Character Spawn(Vector3 position, std::shared_ptr<const KccControllerConfig> config = Config()) {
         Character c;
-        c.object = &Engine::GameObject::Create("character");
-        c.object->GetTransform().SetPosition(position);
-        c.object->AddComponent<Engine::CapsuleCollider>();
-        c.motor = &c.object->AddComponent<KccMotor>();
+        c.motor = &AddMotor(position);
+        c.object = &c.motor->GetGameObject();
         c.controller = &c.object->AddComponent<KccController>(c.motor, std::move(config));
         return c;
     }
@@ -97,14 +72,6 @@ protected:
         EXPECT_EQ(c.Current(), State::Ground);
         return c;
     }
-
-    // Frames of one physics step each.
-    void Step(int count = 1) {
-        for (int i = 0; i < count; ++i) runtime_->Frame(kDt);
-    }
-
-private:
-    std::unique_ptr<Engine::Runtime> runtime_;
 };
 
 // How many steps of kDt, counted as the controller's timers count them, stay within `limit`.
@@ -117,10 +84,6 @@ inline int StepsWithin(float limit) {
     }
     return n;
 }
-
-}  // namespace KccControllerTest
-
-namespace KccControllerTest {
 
 // The fewest steps of kDt, counted as the controller's timers count them, that reach `limit`.
 inline int StepsToReach(float limit) {
