@@ -95,6 +95,8 @@ void ServerLogger::OnEnable() {
         s.firstRetrySeconds = firstRetrySeconds;
         s.maxRetrySeconds = maxRetrySeconds;
         s.maxMessageBytes = maxMessageBytes;
+        s.caFile = caFile;
+        s.tlsHostName = tlsHostName;
         client_ = std::make_unique<SocketIoClient>(std::move(s));
         client_->On(SocketEventType::Connected, [this](const nlohmann::json&) {
             CSInitSession init;
@@ -106,21 +108,29 @@ void ServerLogger::OnEnable() {
             init.launchCount = pref_.LaunchCount;
             init.appId = appId;
             init.properties = sessionProperties;
-            Send(init);
+            gameSessionsAsked_ = 0;
+            initAsked_ = Send(init);
         });
         client_->On(SocketEventType::Disconnected, [this](const nlohmann::json&) {
             sessionAcked_ = false;
             FailWaiting();
         });
         Listen<SCInitSession>([this](const SCInitSession& r) {
+            if (!std::exchange(initAsked_, false))
+                return Engine::Log::Warning("ServerLogger: init_session reply dropped: not asked for");
             if (!r.accessToken.empty()) pref_.AccessToken = r.accessToken;
             pref_.UserInfo = r.userInfo;
             SavePref();
             SendGameSession();
         });
         Listen<SCGameSession>([this](const SCGameSession& r) {
+            if (gameSessionsAsked_ == 0)
+                return Engine::Log::Warning("ServerLogger: game_session reply dropped: not asked for");
+            --gameSessionsAsked_;
             sessionId_ = r.id;
             sessionAcked_ = true;
+            if (!cache_.empty())
+                Engine::Log::Info("ServerLogger: sending {} events kept while offline", cache_.size());
             while (!cache_.empty() && SendLog(cache_.front())) cache_.pop_front();
         });
         auto answer = [](auto& waiting, const auto& record) {
@@ -203,7 +213,7 @@ void ServerLogger::SendGameSession() {
     s.launchCount = pref_.LaunchCount;
     s.sessionId = sessionId_;
     s.actions = actions_;
-    Send(s);
+    if (Send(s)) ++gameSessionsAsked_;
 }
 
 bool ServerLogger::SendLog(const EventCache& e) {
@@ -218,8 +228,13 @@ void ServerLogger::Log(std::string_view eventName, const KeyValues& parameters) 
     if (sessionAcked_ && cache_.empty() && SendLog(e)) return;
     cache_.push_back(std::move(e));
     if (cache_.size() > kMaxCachedEvents) {
-        Engine::Log::Warning("ServerLogger: more than {} events waiting; dropped \"{}\"", kMaxCachedEvents,
-                             cache_.front().eventName);
+        // Logged on the first drop and every hundredth after, with the count: an offline run would
+        // otherwise log a line per event.
+        if (++cacheDropped_ % 100 == 1)
+            Engine::Log::Warning(
+                "ServerLogger: more than {} events waiting; dropped the oldest \"{}\" ({} dropped "
+                "so far)",
+                kMaxCachedEvents, cache_.front().eventName, cacheDropped_);
         cache_.pop_front();
     }
 }

@@ -143,7 +143,8 @@ nlohmann::json JsonEncoder::ToJson(const KeyValues& list) {
 }
 
 std::string JsonEncoder::Encode(const KeyValues& list) {
-    return ToJson(list).dump();
+    // A text that is not UTF-8 is written with U+FFFD for its bad bytes rather than throwing.
+    return ToJson(list).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 #include <asio/ip/address.hpp>
 #include <asio/ssl.hpp>
 #include <websocketpp/client.hpp>
@@ -50,22 +52,55 @@ struct EndpointOf final : Endpoint {
     bool open = false;
     uint64_t generation = 0;  // handlers of a dropped connection are ignored
     std::string host;
+    WebSocketTransport::Tls tls;
+    std::shared_ptr<asio::ssl::context> context;
+    std::string refusal;  // why the certificate check refused this connection
 
-    EndpointOf(WebSocketTransport::Handlers& h, std::size_t maxMessageBytes) : handlers(h) {
+    EndpointOf(WebSocketTransport::Handlers& h, std::size_t maxMessageBytes, WebSocketTransport::Tls t)
+        : handlers(h), tls(std::move(t)) {
         client.clear_access_channels(websocketpp::log::alevel::all);
         client.clear_error_channels(websocketpp::log::elevel::all);
         client.init_asio();
         client.start_perpetual();  // Poll() never finds the loop stopped
         client.set_max_message_size(maxMessageBytes);
-        if constexpr (kTls) {
-            client.set_tls_init_handler([this](websocketpp::connection_hdl) {
-                auto ctx = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
-                ctx->set_default_verify_paths();
-                ctx->set_verify_mode(asio::ssl::verify_peer);
-                ctx->set_verify_callback(asio::ssl::host_name_verification(host));
-                return ctx;
-            });
+        if constexpr (kTls)
+            client.set_tls_init_handler([this](websocketpp::connection_hdl) { return context; });
+    }
+
+    // The TLS settings of one connection: the trusted authorities, TLS 1.2 or later, and a check of the
+    // chain and the host name that keeps the first reason it refused.
+    bool MakeContext(std::string& error) {
+        auto ctx = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
+        ctx->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                         asio::ssl::context::no_tlsv1_1);
+        asio::error_code ec;
+        if (tls.caFile.empty())
+            ctx->set_default_verify_paths(ec);
+        else
+            ctx->load_verify_file(tls.caFile, ec);
+        if (ec) {
+            error = tls.caFile.empty() ? "cannot read the system's trust store: " + ec.message()
+                                       : "cannot read the CA file " + tls.caFile + ": " + ec.message();
+            return false;
         }
+        ctx->set_verify_mode(asio::ssl::verify_peer);
+        const std::string name = tls.hostName.empty() ? host : tls.hostName;
+        const uint64_t gen = generation;
+        ctx->set_verify_callback([this, name, gen](bool preverified, asio::ssl::verify_context& vc) {
+            auto refuse = [&](std::string why) {
+                if (gen == generation && refusal.empty()) refusal = std::move(why);
+                return false;
+            };
+            if (!preverified)
+                return refuse(std::string("the server's certificate does not verify: ") +
+                              X509_verify_cert_error_string(X509_STORE_CTX_get_error(vc.native_handle())));
+            if (!asio::ssl::host_name_verification(name)(true, vc))
+                return refuse("the server's certificate is not for " + name);
+            return true;
+        });
+        context = std::move(ctx);
+        return true;
     }
 
     ~EndpointOf() override {
@@ -89,13 +124,17 @@ struct EndpointOf final : Endpoint {
 
     bool Connect(const std::string& url, std::string& error) override {
         Drop();
+        // The TLS context is asked for while the connection is made, so it comes first.
+        host = websocketpp::uri(url).get_host();
+        refusal.clear();
+        if constexpr (kTls)
+            if (!MakeContext(error)) return false;
         std::error_code ec;
         typename Client::connection_ptr con = client.get_connection(url, ec);
         if (ec) {
             error = ec.message();
             return false;
         }
-        host = con->get_host();
         const uint64_t gen = generation;
         con->set_open_handler([this, gen](websocketpp::connection_hdl) {
             if (gen != generation) return;
@@ -105,7 +144,10 @@ struct EndpointOf final : Endpoint {
         });
         con->set_message_handler([this, gen](websocketpp::connection_hdl, MessagePtr msg) {
             if (gen != generation) return;
-            if (msg->get_opcode() != websocketpp::frame::opcode::text) return;
+            if (msg->get_opcode() != websocketpp::frame::opcode::text) {
+                if (handlers.onBinary) handlers.onBinary(msg->get_payload().size());
+                return;
+            }
             if (handlers.onMessage) handlers.onMessage(msg->get_payload());
         });
         con->set_fail_handler([this, gen](websocketpp::connection_hdl h) {
@@ -113,7 +155,7 @@ struct EndpointOf final : Endpoint {
             std::error_code e;
             std::string reason = "connection failed";
             if (auto c = client.get_con_from_hdl(h, e); !e && c) reason = c->get_ec().message();
-            Lost(std::move(reason));
+            Lost(refusal.empty() ? std::move(reason) : refusal);
         });
         con->set_close_handler([this, gen](websocketpp::connection_hdl h) {
             if (gen != generation) return;
@@ -159,14 +201,16 @@ struct EndpointOf final : Endpoint {
 struct WebSocketTransport::Impl {
     Handlers handlers;
     std::size_t maxMessageBytes;
+    WebSocketTransport::Tls tls;
     std::unique_ptr<Endpoint> plain, secure;
     Endpoint* current = nullptr;
 };
 
-WebSocketTransport::WebSocketTransport(Handlers handlers, std::size_t maxMessageBytes)
+WebSocketTransport::WebSocketTransport(Handlers handlers, std::size_t maxMessageBytes, Tls tls)
     : impl_(std::make_unique<Impl>()) {
     impl_->handlers = std::move(handlers);
     impl_->maxMessageBytes = maxMessageBytes;
+    impl_->tls = std::move(tls);
 }
 
 WebSocketTransport::~WebSocketTransport() = default;
@@ -191,10 +235,10 @@ bool WebSocketTransport::Connect(const std::string& url, std::string& error) {
     if (!slot) {
         if (tls)
             slot = std::make_unique<EndpointOf<websocketpp::config::asio_tls_client, true>>(
-                impl_->handlers, impl_->maxMessageBytes);
+                impl_->handlers, impl_->maxMessageBytes, impl_->tls);
         else
             slot = std::make_unique<EndpointOf<websocketpp::config::asio_client, false>>(
-                impl_->handlers, impl_->maxMessageBytes);
+                impl_->handlers, impl_->maxMessageBytes, impl_->tls);
     }
     if (impl_->current && impl_->current != slot.get()) impl_->current->Drop();  // switching scheme
     impl_->current = slot.get();

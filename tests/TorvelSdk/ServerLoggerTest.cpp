@@ -1,6 +1,8 @@
 // The socket session channel against a real Socket.IO server on loopback (socket_server.py).
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +28,9 @@ using nlohmann::json;
 using TorvelSdk::ServerLogger;
 
 struct SocketChannel : ::testing::Test {
+    explicit SocketChannel(std::string cert = {}, std::string key = {})
+        : server(std::move(cert), std::move(key)) {}
+
     TestSupport::CleanKit kit{"kt-socket"};
     TestSupport::SocketServer server;
     ServerLogger* logger = nullptr;
@@ -34,7 +39,8 @@ struct SocketChannel : ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
 
-    ServerLogger& Start() {
+    // `configure` sets more before the logger wakes.
+    ServerLogger& Start(const std::function<void(ServerLogger&)>& configure = {}) {
         Engine::GameObject& go = Engine::GameObject::Create("ServerLogger");
         go.SetActive(false);
         logger = &go.AddComponent<ServerLogger>();
@@ -42,6 +48,7 @@ struct SocketChannel : ::testing::Test {
         logger->appId = 42;
         logger->sessionProperties = {"country"};
         logger->firstRetrySeconds = 0.05;
+        if (configure) configure(*logger);
         go.SetActive(true);
         return *logger;
     }
@@ -430,6 +437,139 @@ TEST(JsonEncoder, ListsOfValuesRoundTrip) {
         EXPECT_FALSE(JsonEncoder::Decode(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
+}
+
+// ---------------------------------------------------------------- wss://
+
+// A certificate authority and server certificates made with the openssl command once per run, in a
+// temporary folder: "kit" and "other" are signed by the authority for kit.test and other.test, "self"
+// signs itself for kit.test.
+class TestCertificates {
+public:
+    static const TestCertificates& Get() {
+        static const TestCertificates certs;
+        return certs;
+    }
+    std::string Cert(const std::string& name) const { return (dir_ / (name + ".pem")).string(); }
+    std::string Key(const std::string& name) const { return (dir_ / (name + ".key")).string(); }
+    std::string Ca() const { return Cert("ca"); }
+
+    TestCertificates(const TestCertificates&) = delete;
+    TestCertificates& operator=(const TestCertificates&) = delete;
+
+private:
+    TestCertificates() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kt-certs-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        dir_ = pattern;
+        const std::string d = "'" + dir_.string() + "/";
+        const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2";
+        auto leaf = [&](const std::string& name, const std::string& host) {
+            return "openssl req -new" + key + " -keyout " + d + name + ".key' -out " + d + name +
+                   ".csr' -subj /CN=" + host + " -addext subjectAltName=DNS:" + host +
+                   " && openssl x509 -req -in " + d + name + ".csr' -CA " + d + "ca.pem' -CAkey " + d +
+                   "ca.key' -set_serial " + std::to_string(++serial_) +
+                   " -days 2 -copy_extensions copy -out " + d + name + ".pem'";
+        };
+        const std::string cmd =
+            "{ openssl req -x509" + key + " -keyout " + d + "ca.key' -out " + d +
+            "ca.pem' -subj '/CN=Kit Test CA' && " + leaf("kit", "kit.test") + " && " +
+            leaf("other", "other.test") + " && openssl req -x509" + key + " -keyout " + d +
+            "self.key' -out " + d +
+            "self.pem' -subj /CN=kit.test -addext subjectAltName=DNS:kit.test; } >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0)
+            throw std::runtime_error("openssl could not make the test certificates");
+    }
+    ~TestCertificates() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    std::filesystem::path dir_;
+    int serial_ = 1;
+};
+
+struct SecureChannel : SocketChannel {
+    SecureChannel()
+        : SocketChannel(TestCertificates::Get().Cert("kit"), TestCertificates::Get().Key("kit")) {}
+};
+
+TEST_F(SecureChannel, ConnectsOverTlsToATrustedServerAndRoundTrips) {
+    ASSERT_EQ(server.Url().rfind("wss://127.0.0.1:", 0), 0u);
+    Start([](ServerLogger& l) {
+        l.caFile = TestCertificates::Get().Ca();
+        l.tlsHostName = "kit.test";
+    });
+    EXPECT_EQ(Next("init_session")["appId"], 42);
+    Next("game_session");
+    ASSERT_TRUE(Until([&] { return logger->HasSession(); }));
+    logger->Log("dig", {"depth", 12});
+    EXPECT_EQ(Next("log"), (json{{"eventName", "dig"}, {"parameters", {"depth", 12}}}));
+    std::string heard;
+    logger->OnUserInfo.Add(this, [&](const TorvelSdk::SCUserInfo& r) { heard = r.userId; });
+    server.Command({{"emit", "user_info"}, {"data", {{"userId", "u7"}}}}, pump);
+    ASSERT_TRUE(Until([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard, "u7");
+}
+
+// A server whose certificate does not check out is refused with the reason, and tried again later with
+// the usual bounded back-off; no Socket.IO session ever starts.
+TEST(SecureChannelRefusal, CertificatesThatDoNotVerifyAreRefusedWithTheReason) {
+    const TestCertificates& certs = TestCertificates::Get();
+    struct Case {
+        const char* served;
+        std::string caFile;
+        std::string hostName;
+        const char* reason;
+    } cases[] = {
+        {"self", certs.Ca(), "kit.test", "the server's certificate does not verify: self"},
+        {"other", certs.Ca(), "kit.test", "the server's certificate is not for kit.test"},
+        // The system's trust store does not know the test authority.
+        {"kit", "", "kit.test",
+         "the server's certificate does not verify: unable to get local issuer certificate"},
+        // Without a name set, the address's own host is the one checked.
+        {"kit", certs.Ca(), "", "the server's certificate is not for 127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        TestSupport::CleanKit kit{"kt-tls"};
+        TestSupport::SocketServer server(certs.Cert(c.served), certs.Key(c.served));
+        auto pump = [&] {
+            kit.Runtime().Frame(0.005);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        Engine::Log::Capture log;
+        Engine::GameObject& go = Engine::GameObject::Create("ServerLogger");
+        go.SetActive(false);
+        auto& logger = go.AddComponent<ServerLogger>();
+        logger.serverUrl = server.Url();
+        logger.caFile = c.caFile;
+        logger.tlsHostName = c.hostName;
+        logger.firstRetrySeconds = 0.05;
+        logger.maxRetrySeconds = 0.1;
+        go.SetActive(true);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (logger.Client()->Attempts() < 3 && std::chrono::steady_clock::now() < end) pump();
+        EXPECT_GE(logger.Client()->Attempts(), 3);
+        EXPECT_TRUE(log.Contains(std::string("cannot connect (") + c.reason, Engine::LogLevel::Warning));
+        ASSERT_TRUE(logger.Client()->RetryAt());
+        EXPECT_LE(*logger.Client()->RetryAt() - Engine::Time::RealtimeSinceStartup(), 0.1 + 1e-6);
+        EXPECT_FALSE(logger.IsConnected());
+        EXPECT_FALSE(server.WaitFor([](const json& j) { return j.contains("connect"); }, pump, 0.05));
+    }
+}
+
+TEST(SecureChannelRefusal, AnUnreadableCaFileIsRefusedOnceAndNotRetried) {
+    TestSupport::CleanKit kit{"kt-tls"};
+    Engine::Log::Capture log;
+    Engine::GameObject& go = Engine::GameObject::Create("ServerLogger");
+    go.SetActive(false);
+    auto& logger = go.AddComponent<ServerLogger>();
+    logger.serverUrl = "wss://127.0.0.1:1";
+    logger.caFile = (kit.DataDir() / "missing-ca.pem").string();
+    go.SetActive(true);
+    EXPECT_TRUE(log.Contains("cannot read the CA file", Engine::LogLevel::Error));
+    EXPECT_FALSE(logger.Client()->RetryAt());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,7 +24,8 @@ namespace TestSupport {
 
 class SocketServer {
 public:
-    SocketServer() {
+    // With a certificate chain and key (PEM files) it serves wss://.
+    explicit SocketServer(std::string cert = {}, std::string key = {}) : tls_(!cert.empty()) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t actions;
@@ -33,8 +35,12 @@ public:
         for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
         const std::string script = std::string(KT_SOURCE_DIR) + "/tests/TorvelSdk/socket_server.py";
         // Debian's interpreter: the one that has the Socket.IO server package.
-        char* argv[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(script.c_str()), nullptr};
-        const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ);
+        std::vector<std::string> args = {"/usr/bin/python3", script};
+        if (tls_) args.insert(args.end(), {"--cert", cert, "--key", key});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         ::close(out[1]);
@@ -61,7 +67,9 @@ public:
     SocketServer(const SocketServer&) = delete;
     SocketServer& operator=(const SocketServer&) = delete;
 
-    std::string Url() const { return "ws://127.0.0.1:" + std::to_string(port_); }
+    std::string Url() const {
+        return (tls_ ? "wss://127.0.0.1:" : "ws://127.0.0.1:") + std::to_string(port_);
+    }
 
     // Sends a command and waits until the server has carried it out.
     void Command(const nlohmann::json& cmd, const std::function<void()>& pump) {
@@ -110,6 +118,7 @@ private:
         }
     }
 
+    bool tls_ = false;
     pid_t pid_ = -1;
     int toServer_ = -1, fromServer_ = -1;
     int port_ = 0;

@@ -12,7 +12,8 @@ namespace TorvelSdk {
 
 class JsonEncoder {
 public:
-    // A JSON list, one element per value: a missing value is null, numbers and texts as they are.
+    // A JSON list, one element per value: a missing value is null, numbers and texts as they are (bytes
+    // of a text that are not UTF-8 become U+FFFD), a number that is not finite null.
     static std::string Encode(const KeyValues& list);
     static nlohmann::json ToJson(const KeyValues& list);
     // The values of a JSON list: null as missing, whole numbers as 32-bit when they fit (else 64-bit),

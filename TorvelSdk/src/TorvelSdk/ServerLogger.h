@@ -49,6 +49,10 @@ public:
     double firstRetrySeconds = 1.0;
     double maxRetrySeconds = 30.0;
     std::size_t maxMessageBytes = 64 * 1024;
+    // wss:// only: the CA file to trust instead of the system's store, and the name the server's
+    // certificate must be for instead of the address's host (both empty: the usual checks).
+    std::string caFile;
+    std::string tlsHostName;
     // Where the saved record lives; empty: "TorvelSdk.RemotePref.json" in the persistent data folder.
     std::string prefPath;
 
@@ -88,6 +92,8 @@ public:
     const std::string& SessionId() const { return sessionId_; }
     float SessionTime() const { return sessionTime_; }
     const std::deque<EventCache>& Cache() const { return cache_; }
+    // Events dropped from the full cache this run.
+    std::size_t CacheDropped() const { return cacheDropped_; }
     const RemotePref& Pref() const { return pref_; }
     const SocketIoClient* Client() const { return client_.get(); }
 
@@ -120,6 +126,10 @@ private:
     float sessionTime_ = 0;
     std::vector<int32_t> actions_;
     std::deque<EventCache> cache_;
+    std::size_t cacheDropped_ = 0;
+    // What this connection has asked for and not had answered: a reply to nothing is dropped.
+    bool initAsked_ = false;
+    int gameSessionsAsked_ = 0;
     std::deque<ReplyCallback<SCLeaderBoard>> waitingLeaderBoard_;
     std::deque<ReplyCallback<SCMyRank>> waitingMyRank_;
     std::deque<ReplyCallback<SCUserInfo>> waitingUserInfo_;

@@ -8,6 +8,7 @@
 // dropped; the connection stays. Frames past 16 × maxMessageBytes close the connection, which then
 // reconnects.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +32,37 @@ struct CallbackInfo {
     std::function<void(const nlohmann::json& args)> Callback;
 };
 
+// One text frame of the transport as the client reads it: an Engine.IO packet, and in a message the
+// Socket.IO packet. What the client cannot use is `Dropped`, with what was dropped and why.
+struct SocketPacket {
+    enum class Kind {
+        Dropped,
+        Open,   // the session's ping timing
+        Close,  // Engine.IO close
+        Ping,   // `data`: the payload to send back
+        Pong,
+        Noop,
+        Connect,       // Socket.IO connect acknowledged
+        Disconnect,    // Socket.IO disconnect
+        ConnectError,  // `data`: the server's reason
+        Event,         // `name`, `args` (a list)
+    };
+    Kind kind = Kind::Dropped;
+    std::string what, why;
+    double pingIntervalSeconds = 0, pingTimeoutSeconds = 0;
+    std::string data;
+    std::string name;
+    nlohmann::json args;
+};
+
+// Ping timing outside this range (milliseconds) makes an open packet unusable: a server that asks for
+// a ping every 10^300 ms would never be found dead.
+inline constexpr int64_t kMinPingMs = 1;
+inline constexpr int64_t kMaxPingMs = 10 * 60 * 1000;
+
+// Reads one frame; never throws. Frames longer than `maxMessageBytes` are dropped unread.
+SocketPacket DecodeSocketFrame(std::string_view text, std::size_t maxMessageBytes);
+
 class SocketIoClient {
 public:
     struct Settings {
@@ -39,6 +71,10 @@ public:
         double maxRetrySeconds = 30.0;
         double connectTimeoutSeconds = 10.0;
         std::size_t maxMessageBytes = 64 * 1024;
+        // wss:// only: the CA file to trust (empty: the system's trust store) and the name the server's
+        // certificate must be for (empty: the address's host).
+        std::string caFile;
+        std::string tlsHostName;
     };
 
     explicit SocketIoClient(Settings settings);
@@ -65,9 +101,7 @@ private:
 
     void Connect(double now);
     void Lost(std::string reason);
-    void OnText(std::string text);
-    void OnEnginePacket(std::string_view packet);
-    void OnSocketPacket(std::string_view packet);
+    void OnText(std::string_view text);
     void Raise(SocketEventType type, const nlohmann::json& args);
     void Drop(std::string_view what, std::string_view why);
 
