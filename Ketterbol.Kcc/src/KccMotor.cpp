@@ -6,6 +6,7 @@
 #include <Engine/Physics/Collider.h>
 #include <Engine/Physics/Rigidbody.h>
 
+#include <Ketterbol/Kcc/KccGeometry.h>
 #include <Ketterbol/Kcc/KccSystem.h>
 
 namespace Ketterbol::Kcc {
@@ -169,21 +170,17 @@ void KccMotor::HandleRemoveComponent() {
 // ---------------------------------------------------------------- helpers
 
 bool KccMotor::IsStableOnNormal(Vector3 normal) const {
-    return Vector3::Angle(characterUp_, normal) <= MaxStableSlopeAngle;
+    return Geometry::IsStableOnNormal(characterUp_, normal, MaxStableSlopeAngle);
 }
 
 Vector3 KccMotor::GetObstructionNormal(Vector3 hitNormal, bool stableOnHit) const {
-    Vector3 result = hitNormal;
-    if (GroundingStatus.IsStableOnGround && !MustUnground() && !stableOnHit) {
-        const Vector3 left = Vector3::Cross(GroundingStatus.GroundNormal, hitNormal).Normalized();
-        result = Vector3::Cross(left, characterUp_).Normalized();
-    }
-    if (result.SqrMagnitude() == 0.0f) result = hitNormal;
-    return result;
+    return Geometry::ObstructionNormal(hitNormal, stableOnHit,
+                                       GroundingStatus.IsStableOnGround && !MustUnground(),
+                                       GroundingStatus.GroundNormal, characterUp_);
 }
 
 Vector3 KccMotor::GetDirectionTangentToSurface(Vector3 direction, Vector3 surfaceNormal) const {
-    return Vector3::Cross(surfaceNormal, Vector3::Cross(direction, characterUp_)).Normalized();
+    return Geometry::DirectionTangentToSurface(direction, surfaceNormal, characterUp_);
 }
 
 Vector3 KccMotor::GetVelocityFromMovement(Vector3 movement, float deltaTime) const {

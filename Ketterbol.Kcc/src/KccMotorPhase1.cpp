@@ -8,6 +8,7 @@
 #include <Engine/Physics/Collider.h>
 #include <Engine/Physics/Rigidbody.h>
 
+#include <Ketterbol/Kcc/KccGeometry.h>
 #include <Ketterbol/Kcc/KccMover.h>
 
 namespace Ketterbol::Kcc {
@@ -210,31 +211,20 @@ void KccMotor::ProbeGround(Vector3& probingPosition, Quaternion atRotation, floa
         }
 
         // Too steep: slide the probe down the slope a little further.
-        const Vector3 move = direction * hit.distance +
-                             (atRotation * Vector3::Up()) * Engine::Mathf::Max(hit.distance, CollisionOffset);
-        remaining = Engine::Mathf::Min(GroundProbeReboundDistance,
-                                       Engine::Mathf::Max(remaining - move.Magnitude(), 0.0f));
-        direction = Vector3::ProjectOnPlane(direction, hit.normal).Normalized();
-        p += move;
+        const Geometry::ProbeRebound rebound =
+            Geometry::ReboundOnSteepGround(direction, hit.distance, hit.normal, atRotation * Vector3::Up(),
+                                           remaining, CollisionOffset, GroundProbeReboundDistance);
+        remaining = rebound.remaining;
+        direction = rebound.direction;
+        p += rebound.move;
         ++sweeps;
     }
 }
 
 bool KccMotor::IsStableWithSpecialCases(HitStabilityReport& r, Vector3 velocity) {
-    if (!LedgeAndDenivelationHandling) return true;
-    if (r.LedgeDetected) {
-        if (r.IsMovingTowardsEmptySideOfLedge &&
-            Vector3::Project(velocity, r.LedgeFacingDirection).Magnitude() >= MaxVelocityForLedgeSnap)
-            return false;
-        if (r.IsOnEmptySideOfLedge && r.DistanceFromLedge > MaxStableDistanceFromLedge) return false;
-    }
-    if (LastGroundingStatus.FoundAnyGround && r.InnerNormal.SqrMagnitude() != 0 &&
-        r.OuterNormal.SqrMagnitude() != 0) {
-        if (Vector3::Angle(r.InnerNormal, r.OuterNormal) > MaxStableDenivelationAngle) return false;
-        if (Vector3::Angle(LastGroundingStatus.InnerGroundNormal, r.OuterNormal) > MaxStableDenivelationAngle)
-            return false;
-    }
-    return true;
+    const Geometry::LedgeRules rules{LedgeAndDenivelationHandling, MaxVelocityForLedgeSnap,
+                                     MaxStableDistanceFromLedge, MaxStableDenivelationAngle};
+    return Geometry::IsStableWithSpecialCases(r, velocity, rules, LastGroundingStatus);
 }
 
 void KccMotor::GetVelocityFromRigidbodyMovement(Rigidbody& body, Vector3 atPoint, float deltaTime,

@@ -1,6 +1,8 @@
 // The swept move and the analysis of every surface the capsule meets: ground, steps, ledges, walls, creases.
 #include <Ketterbol/Kcc/KccMotor.h>
 
+#include <Ketterbol/Kcc/KccGeometry.h>
+
 #include <Engine/Physics/Collider.h>
 #include <Engine/Physics/Rigidbody.h>
 
@@ -92,10 +94,10 @@ bool KccMotor::InternalCharacterMove(Vector3& v, float deltaTime) {
 
             bool climbed = false;
             if (solveGrounding_ && StepHandling != StepHandlingMethod::None && report.ValidStepDetected &&
-                Engine::Mathf::Abs(Vector3::Dot(hit.normal, characterUp_)) <=
-                    CorrelationForVerticalObstruction) {
-                const Vector3 forward = Vector3::ProjectOnPlane(-hit.normal, characterUp_).Normalized();
-                const Vector3 start = p + forward * SteppingForwardDistance + characterUp_ * MaxStepHeight;
+                Geometry::IsVerticalObstruction(hit.normal, characterUp_,
+                                                CorrelationForVerticalObstruction)) {
+                const Vector3 start = Geometry::StepUpStart(p, hit.normal, characterUp_,
+                                                            SteppingForwardDistance, MaxStepHeight);
                 RaycastHit stepClosest;
                 const int n =
                     CharacterCollisionsSweep(start, transientRotation_, -characterUp_, MaxStepHeight,
@@ -160,34 +162,11 @@ void KccMotor::InternalHandleVelocityProjection(bool stableOnHit, Vector3 hitNor
         LastMovementIterationFoundAnyGround = true;
         HandleVelocityProjection(v, obstructionNormal, true);
     } else {
-        switch (sweepState) {
-            case MovementSweepState::Initial:
-                HandleVelocityProjection(v, obstructionNormal, false);
-                sweepState = MovementSweepState::AfterFirstHit;
-                break;
-            case MovementSweepState::AfterFirstHit: {
-                bool valid = false;
-                Vector3 crease;
-                EvaluateCrease(v, previousVelocity, obstructionNormal, previousObstructionNormal, false,
-                               previousHitIsStable, grounded, valid, crease);
-                if (valid && grounded) {
-                    v = Vector3::Zero();
-                    sweepState = MovementSweepState::FoundBlockingCorner;
-                } else if (valid) {
-                    v = Vector3::Project(v, crease);
-                    sweepState = MovementSweepState::FoundBlockingCrease;
-                } else {
-                    HandleVelocityProjection(v, obstructionNormal, false);
-                }
-                break;
-            }
-            case MovementSweepState::FoundBlockingCrease:
-                v = Vector3::Zero();
-                sweepState = MovementSweepState::FoundBlockingCorner;
-                break;
-            case MovementSweepState::FoundBlockingCorner:
-                break;
-        }
+        sweepState = Geometry::ProjectAfterUnstableHit(v, obstructionNormal, sweepState, previousHitIsStable,
+                                                       previousVelocity, previousObstructionNormal, grounded,
+                                                       [this](Vector3& velocity, Vector3 o, bool stable) {
+                                                           HandleVelocityProjection(velocity, o, stable);
+                                                       });
     }
 
     if (HasPlanarConstraint) v = Vector3::ProjectOnPlane(v, PlanarConstraintAxis.Normalized());
@@ -196,45 +175,20 @@ void KccMotor::InternalHandleVelocityProjection(bool stableOnHit, Vector3 hitNor
 }
 
 void KccMotor::HandleVelocityProjection(Vector3& v, Vector3 o, bool stableOnHit) {
-    if (GroundingStatus.IsStableOnGround && !MustUnground()) {
-        if (stableOnHit) {
-            v = GetDirectionTangentToSurface(v, o) * v.Magnitude();
-        } else {
-            // Slide along the wall without being lifted by it.
-            const Vector3 right = Vector3::Cross(o, GroundingStatus.GroundNormal).Normalized();
-            const Vector3 wallUp = Vector3::Cross(right, o).Normalized();
-            v = GetDirectionTangentToSurface(v, wallUp) * v.Magnitude();
-            v = Vector3::ProjectOnPlane(v, o);
-        }
-    } else if (stableOnHit) {
-        v = Vector3::ProjectOnPlane(v, characterUp_);
-        v = GetDirectionTangentToSurface(v, o) * v.Magnitude();
-    } else {
-        v = Vector3::ProjectOnPlane(v, o);
-    }
+    v = Geometry::ProjectVelocity(v, o, stableOnHit, GroundingStatus.IsStableOnGround && !MustUnground(),
+                                  GroundingStatus.GroundNormal, characterUp_);
 }
 
 void KccMotor::EvaluateCrease(Vector3 cur, Vector3 prev, Vector3 nCur, Vector3 nPrev, bool curStable,
                               bool prevStable, bool characterStable, bool& valid, Vector3& crease) const {
-    valid = false;
-    crease = Vector3::Zero();
-    if (curStable && prevStable && characterStable) return;
-    const Vector3 c = Vector3::Cross(nCur, nPrev).Normalized();
-    if (Vector3::Dot(nCur, nPrev) >= 0.999f) return;
-    const Vector3 a = Vector3::ProjectOnPlane(nCur, c).Normalized();
-    const Vector3 b = Vector3::ProjectOnPlane(nPrev, c).Normalized();
-    const Vector3 e = Vector3::ProjectOnPlane(prev, c).Normalized();
-    const float dotAB = Vector3::Dot(a, b);
-    if (dotAB <= Vector3::Dot(-e, a) + 0.001f && dotAB <= Vector3::Dot(-e, b) + 0.001f) {
-        valid = true;
-        crease = Vector3::Dot(cur, c) < 0 ? -c : c;
-    }
+    const Geometry::Crease c =
+        Geometry::EvaluateCrease(cur, prev, nCur, nPrev, curStable, prevStable, characterStable);
+    valid = c.valid;
+    crease = c.direction;
 }
 
 void KccMotor::RestrictVectorToPlane(Vector3& vector, Vector3 toPlane) {
-    if ((vector.x > 0) != (toPlane.x > 0)) vector.x = 0;
-    if ((vector.y > 0) != (toPlane.y > 0)) vector.y = 0;
-    if ((vector.z > 0) != (toPlane.z > 0)) vector.z = 0;
+    vector = Geometry::RestrictVectorToPlane(vector, toPlane);
 }
 
 void KccMotor::EvaluateHitStability(Collider& collider, Vector3 n, Vector3 point, Vector3 position,
@@ -272,20 +226,8 @@ void KccMotor::EvaluateHitStability(Collider& collider, Vector3 n, Vector3 point
             outerStable = IsStableOnNormal(ray.normal);
         }
 
-        r.LedgeDetected = innerStable != outerStable;
-        if (r.LedgeDetected) {
-            r.IsOnEmptySideOfLedge = outerStable;
-            r.LedgeGroundNormal = outerStable ? r.OuterNormal : r.InnerNormal;
-            r.LedgeRightDirection = Vector3::Cross(n, r.LedgeGroundNormal).Normalized();
-            r.LedgeFacingDirection =
-                Vector3::ProjectOnPlane(Vector3::Cross(r.LedgeGroundNormal, r.LedgeRightDirection),
-                                        characterUp_)
-                    .Normalized();
-            r.DistanceFromLedge =
-                Vector3::ProjectOnPlane(point - (position + rotation * toCapsuleBottom_), up).Magnitude();
-            r.IsMovingTowardsEmptySideOfLedge =
-                Vector3::Dot(velocity.Normalized(), r.LedgeFacingDirection) > 0;
-        }
+        Geometry::EvaluateLedge(r, innerStable, outerStable, n, point, position + rotation * toCapsuleBottom_,
+                                up, characterUp_, velocity);
         if (r.IsStable) r.IsStable = IsStableWithSpecialCases(r, velocity);
     }
 
@@ -304,15 +246,12 @@ void KccMotor::EvaluateHitStability(Collider& collider, Vector3 n, Vector3 point
 void KccMotor::DetectSteps(Vector3 position, Quaternion rotation, Vector3 point, Vector3 inner,
                            HitStabilityReport& r) {
     const Vector3 up = rotation * Vector3::Up();
-    const Vector3 toHit = point - position;
-    const Vector3 vertical = Vector3::Project(toHit, up);
-    const Vector3 horizontal = Vector3::ProjectOnPlane(toHit, up).Normalized();
     // The candidates get a buffer of their own: the validity probes reuse the hit buffer.
     std::span<RaycastHit> candidates(stepCandidateHits_);
     RaycastHit closest;
     Collider* stepCollider = nullptr;
 
-    Vector3 start = point - vertical + up * MaxStepHeight + horizontal * (CollisionOffset * 3);
+    Vector3 start = Geometry::StandardStepProbeStart(point, position, up, MaxStepHeight, CollisionOffset * 3);
     int n = CharacterCollisionsSweep(start, rotation, -up, MaxStepHeight + CollisionOffset, closest,
                                      candidates, 0, true);
     if (CheckStepValidity(n, position, rotation, inner, start, stepCollider)) {
@@ -321,7 +260,7 @@ void KccMotor::DetectSteps(Vector3 position, Quaternion rotation, Vector3 point,
     }
 
     if (StepHandling == StepHandlingMethod::Extra && !r.ValidStepDetected) {
-        start = position + up * MaxStepHeight - inner * MinRequiredStepDepth;
+        start = Geometry::ExtraStepProbeStart(position, up, inner, MaxStepHeight, MinRequiredStepDepth);
         n = CharacterCollisionsSweep(start, rotation, -up, MaxStepHeight - CollisionOffset, closest,
                                      candidates, 0, true);
         if (CheckStepValidity(n, position, rotation, inner, start, stepCollider)) {
@@ -340,16 +279,7 @@ bool KccMotor::CheckStepValidity(int nbStepHits, Vector3 position, Quaternion ro
     int remaining = nbStepHits;
 
     while (remaining > 0) {
-        // The farthest remaining candidate; ties keep the first.
-        int index = 0;
-        float farthest = 0;
-        for (int i = 0; i < remaining; ++i) {
-            const float d = stepCandidateHits_[static_cast<size_t>(i)].distance;
-            if (d > farthest) {
-                farthest = d;
-                index = i;
-            }
-        }
+        const int index = Geometry::FarthestCandidate(stepCandidateHits_, remaining);
         const RaycastHit candidate = stepCandidateHits_[static_cast<size_t>(index)];
         const Vector3 at = start - up * (candidate.distance - CollisionOffset);
         RaycastHit probe;

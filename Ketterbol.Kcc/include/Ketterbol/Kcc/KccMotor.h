@@ -48,35 +48,36 @@ public:
     static constexpr float CorrelationForVerticalObstruction = 0.01f;
 
     // ---- settings (class defaults; templates set their own)
-    Engine::Ref<Engine::CapsuleCollider> Capsule;  // found on the object when it wakes
-    float CapsuleRadius = 0.5f;
-    float CapsuleHeight = 2.0f;
-    float CapsuleYOffset = 1.0f;
-    // Given to the capsule at set-up (null: the engine's default material).
+    Engine::Ref<Engine::CapsuleCollider> Capsule;  // found on the object when it wakes (one is added if none)
+    float CapsuleRadius = 0.5f;                    // metres, default 0.5; clamped to [0, CapsuleHeight / 2]
+    float CapsuleHeight = 2.0f;                    // metres, default 2; at least 2 x radius + 0.01
+    float CapsuleYOffset = 1.0f;                   // metres above the origin to the capsule centre, default 1
+    // Given to the capsule at set-up; default null (the engine's default material).
     std::shared_ptr<Engine::PhysicsMaterial> CapsulePhysicsMaterial;
-    float GroundDetectionExtraDistance = 0.0f;
-    float MaxStableSlopeAngle = 60.0f;
-    uint32_t StableGroundLayers = kAllLayers;
-    bool DiscreteCollisionEvents = false;
-    StepHandlingMethod StepHandling = StepHandlingMethod::Standard;
-    float MaxStepHeight = 0.5f;
-    bool AllowSteppingWithoutStableGrounding = false;
-    float MinRequiredStepDepth = 0.1f;
-    bool LedgeAndDenivelationHandling = true;
-    float MaxStableDistanceFromLedge = 0.5f;
-    float MaxVelocityForLedgeSnap = 0.0f;
-    float MaxStableDenivelationAngle = 180.0f;
-    bool InteractiveRigidbodyHandling = true;
+    float GroundDetectionExtraDistance = 0.0f;  // metres added to the ground probe while grounded, default 0
+    float MaxStableSlopeAngle = 60.0f;          // degrees from up, default 60; steeper is not stable
+    uint32_t StableGroundLayers = kAllLayers;   // layer mask, default all layers
+    bool DiscreteCollisionEvents = false;       // default off: report overlapping colliders each step
+    StepHandlingMethod StepHandling = StepHandlingMethod::Standard;  // default Standard
+    float MaxStepHeight = 0.5f;                                      // metres, default 0.5; at least 0
+    bool AllowSteppingWithoutStableGrounding = false;                // default off
+    float MinRequiredStepDepth = 0.1f;          // metres (Extra steps), default 0.1; clamped to [0, radius]
+    bool LedgeAndDenivelationHandling = true;   // default on
+    float MaxStableDistanceFromLedge = 0.5f;    // metres past a ledge, default 0.5; clamped to [0, radius]
+    float MaxVelocityForLedgeSnap = 0.0f;       // metres per second toward the empty side, default 0
+    float MaxStableDenivelationAngle = 180.0f;  // degrees between adjacent grounds, default 180
+    bool InteractiveRigidbodyHandling = true;   // default on: ride and push rigid bodies
+    // How dynamic bodies are met, default None.
     Kcc::RigidbodyInteractionType RigidbodyInteractionType = Kcc::RigidbodyInteractionType::None;
-    float SimulatedCharacterMass = 1.0f;
-    bool PreserveAttachedRigidbodyMomentum = true;
-    bool HasPlanarConstraint = false;
-    Engine::Vector3 PlanarConstraintAxis{0, 0, 1};
-    int32_t MaxMovementIterations = 5;
-    int32_t MaxDecollisionIterations = 1;
-    bool CheckMovementInitialOverlaps = true;
-    bool KillVelocityWhenExceedMaxMovementIterations = true;
-    bool KillRemainingMovementWhenExceedMaxMovementIterations = true;
+    float SimulatedCharacterMass = 1.0f;            // kilograms for pushes, default 1
+    bool PreserveAttachedRigidbodyMomentum = true;  // default on
+    bool HasPlanarConstraint = false;               // default off
+    Engine::Vector3 PlanarConstraintAxis{0, 0, 1};  // the plane's normal (any length), default (0, 0, 1)
+    int32_t MaxMovementIterations = 5;              // sweep limit of one move, default 5 (a sixth exceeds it)
+    int32_t MaxDecollisionIterations = 1;           // overlap passes per phase, default 1
+    bool CheckMovementInitialOverlaps = true;       // default on: overlaps at a sweep's start count as hits
+    bool KillVelocityWhenExceedMaxMovementIterations = true;           // default on
+    bool KillRemainingMovementWhenExceedMaxMovementIterations = true;  // default on
 
     // ---- run-time state open to the controller and the system
     CharacterGroundingReport GroundingStatus;

@@ -5,10 +5,10 @@
 namespace Ketterbol::Kcc {
 
 struct KccSettings {
-    bool AutoSimulation = true;               // a tick runs in each physics step
-    bool Interpolate = true;                  // shown poses are interpolated between ticks
-    int32_t MotorsListInitialCapacity = 100;  // kept; the lists are not sized from them
-    int32_t MoversListInitialCapacity = 100;
+    bool AutoSimulation = true;               // default on: a tick runs in each physics step
+    bool Interpolate = true;                  // default on: shown poses are interpolated between ticks
+    int32_t MotorsListInitialCapacity = 100;  // motors, default 100; kept, the list is not sized from it
+    int32_t MoversListInitialCapacity = 100;  // platforms, default 100; kept, the list is not sized from it
 };
 
 }  // namespace Ketterbol::Kcc
