@@ -32,8 +32,11 @@
 #include <TorvelSdk/TorvelLog.h>
 
 #include <Game/Config/FactoryPrefab.h>
+#include <Game/Data/DataAds.h>
+#include <Game/Data/DataTutorial.h>
 #include <Game/Glue/AdsHelper.h>
 #include <Game/Glue/AdsPlacement.h>
+#include <Game/Glue/AdsPlayerBanner.h>
 #include <Game/Glue/LogHelper.h>
 #include <Game/Screens/GuiNotificationText.h>
 
@@ -212,6 +215,46 @@ TEST_F(AdsGlueTest, TheFiveEventsCarryTheirNameAndOneIntegerParameter) {
                                        "log_evt?rebirth_level=_i2&eventName=rebirth_success",
                                        "log_evt?mine_level_index=_i5&eventName=best_mine_level_reach",
                                        "log_evt?pickaxe_index=_i-3&eventName=best_pickaxe_buy"));
+}
+
+// The banner follows the saved switch and the tutorial: shown only with both, from its first frame and at
+// every change of the switch; a screen that wants no banner keeps it hidden.
+TEST_F(AdsGlueTest, TheBannerShowsOnlyWithTheSwitchOnAndTheTutorialDoneAndFollowsTheSwitch) {
+    TorvelSdk::Kit().config->maxBanner = "banner-1";
+    StartAds();
+    const auto visible = [&] { return network_->View(AdFormat::Banner).visible; };
+    struct Case {
+        bool isShow, bannerEnabled, tutorialDone;
+        bool shown, shownAfterFlip;
+    };
+    const Case cases[] = {
+        {true, true, true, true, false},   {true, false, true, false, true},
+        {true, true, false, false, false}, {true, false, false, false, false},
+        {false, true, true, false, false}, {false, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "isShow " << c.isShow << " switch " << c.bannerEnabled
+                                        << " tutorial " << c.tutorialDone);
+        Game::DataAds::BannerEnabled().SetValue(c.bannerEnabled);
+        Game::DataTutorial::IsTutMainCompleted().SetValue(c.tutorialDone);
+        Kit::ShowBanner();  // left on by whatever came before
+        ASSERT_TRUE(visible());
+        Engine::GameObject& go = Engine::GameObject::Create("Banner");
+        auto& banner = go.AddComponent<Game::AdsPlayerBanner>(c.isShow);
+        runtime_->RunFrames(1, 0.25);
+        EXPECT_EQ(visible(), c.shown);
+        Game::DataAds::BannerEnabled().SetValue(!c.bannerEnabled);
+        EXPECT_EQ(visible(), c.shownAfterFlip);
+        // The tutorial's end asks again.
+        Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+        banner.CheckShow();
+        EXPECT_EQ(visible(), c.isShow && !c.bannerEnabled);
+        Engine::DestroyImmediate(go);
+        // Gone: the switch no longer reaches it.
+        Kit::HideBanner();
+        Game::DataAds::BannerEnabled().SetValue(true);
+        EXPECT_FALSE(visible());
+    }
 }
 
 // ---- the ads-break page before an interstitial

@@ -1,6 +1,7 @@
 // The tutorial on the real game scene from a fresh save, walked with the stick and pressed like a player:
 // the seven steps, what each one shows and gates, the events in order, and a run left mid-way.
 #include <algorithm>
+#include <fstream>
 
 #include <Engine/Core/Find.h>
 #include <Engine/Render/Camera.h>
@@ -256,3 +257,139 @@ TEST_F(TutorialTest, AfterTheTutorialLootOnTheSurfacePointsToTheSellStandUntilSo
 }
 
 }  // namespace
+
+namespace {
+
+// A player who has played, saved on disk the way a quit saves it.
+void SaveProgressedPlayer(const std::filesystem::path& dataDir) {
+    GameRun run(dataDir);
+    run.StartKit();
+    Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+    Game::DataCurrency::Coin().SetValue(300);
+    Game::DataGame::Strength().SetValue(40);
+    Game::DataWeapon::GetWeapon("Stone Pickaxe").Unlock();
+    Game::DataWeapon::SetWeaponEquipped("Stone Pickaxe");
+    run.LoadGame();
+}
+
+std::filesystem::path RecordFile(std::string_view name) {
+    return Ketterbol::Data::DataFileHandler::DevicePath(name);
+}
+
+}  // namespace
+
+// A lost or unreadable tutorial record beside saved game and currency records keeps the player's progress
+// and counts the tutorial as done; with those records lost too the player is new and gets the tutorial.
+TEST_F(TutorialTest, ALostTutorialRecordKeepsAProgressedPlayerAndAFreshSaveStillGetsTheTutorial) {
+    enum class Loss { Deleted, Corrupted, EverythingDeleted };
+    for (const Loss loss : {Loss::Deleted, Loss::Corrupted, Loss::EverythingDeleted}) {
+        SCOPED_TRACE(static_cast<int>(loss));
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        SaveProgressedPlayer(dataDir_);
+        GameRun run(dataDir_);
+        ASSERT_TRUE(std::filesystem::exists(RecordFile(Game::DataTutorial::kQualifiedName)));
+        if (loss == Loss::Corrupted)
+            std::ofstream(RecordFile(Game::DataTutorial::kQualifiedName), std::ios::binary | std::ios::trunc)
+                << "\x7f garbage, not a record";
+        else
+            std::filesystem::remove(RecordFile(Game::DataTutorial::kQualifiedName));
+        if (loss == Loss::EverythingDeleted)
+            for (std::string_view name : {Game::DataGame::kQualifiedName, Game::DataCurrency::kQualifiedName})
+                std::filesystem::remove(RecordFile(name));
+        const bool fresh = loss == Loss::EverythingDeleted;
+
+        run.StartKit();
+        run.LoadGame();
+        const auto* hud = Engine::FindFirstObjectByType<Game::GuiGameplay>();
+        EXPECT_EQ(Game::DataTutorial::IsTutMainCompleted().Value(), !fresh);
+        EXPECT_EQ(LineShown(*Game::Tutorial::Instance()), fresh);
+        EXPECT_EQ(hud->Parts().groupButtonLeft->ActiveSelf(), !fresh);
+        EXPECT_EQ(TutorialEvents(*run.analytics),
+                  fresh ? std::vector<std::string>{"tutorial_start 1"} : std::vector<std::string>{});
+        EXPECT_DOUBLE_EQ(Game::DataCurrency::Coin().Value(), fresh ? 0.0 : 300.0);
+        EXPECT_DOUBLE_EQ(Game::DataGame::Strength().Value(), fresh ? 1.0 : 40.0);
+        // The weapon record was kept either way: what was bought stays.
+        EXPECT_EQ(Game::DataWeapon::WeaponEquipped(), "Stone Pickaxe");
+        // The repaired record is on disk at once: a crash now does not lose it again.
+        EXPECT_EQ(std::filesystem::exists(RecordFile(Game::DataTutorial::kQualifiedName)), !fresh);
+    }
+}
+
+// After the main tutorial: the bag-full hint shows when a collection fills the bag exactly and hides on
+// surfacing; three surfacings end it for good.
+TEST_F(TutorialTest, TheBagFullHintShowsWhenACollectionFillsTheBagUntilThreeSurfacings) {
+    GameRun run(dataDir_);
+    run.StartKit();
+    Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+    run.LoadGame();
+    Game::GameManager& manager = run.Manager();
+    Engine::GameObject* hint = Game::Tutorial::Instance()->TutSoftBagFull();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->ActiveSelf());
+    const int capacity = Game::DataGame::BagCapacity().Value();
+    auto& bags = Game::DataGame::Bags();
+    // Collects the first item of level 1 with `held` items already in the bag.
+    const auto collect = [&](int held) {
+        bags.assign(static_cast<std::size_t>(held), std::string("Pebble"));
+        Game::LevelMine& level1 = *manager.LevelMines()[1];
+        Game::Item* item = level1.Items().front()->GetComponent<Game::Item>();
+        EXPECT_NE(item, nullptr);
+        manager.SetItemCurrent(item);
+        run.Step();
+        run.HudButton(true).Press();
+        run.Step();
+    };
+
+    collect(capacity - 2);  // one short of full
+    EXPECT_FALSE(hint->ActiveSelf());
+    collect(capacity - 1);
+    EXPECT_EQ(static_cast<int>(bags.size()), capacity);
+    EXPECT_TRUE(hint->ActiveSelf());
+    manager.Surface();
+    EXPECT_FALSE(hint->ActiveSelf());
+    EXPECT_EQ(Game::DataTutorial::CountTutBagFull().Value(), 1);
+    for (int surfacing = 2; surfacing <= 3; ++surfacing) {
+        collect(capacity - 1);
+        EXPECT_TRUE(hint->ActiveSelf());
+        manager.Surface();
+        EXPECT_FALSE(hint->ActiveSelf());
+    }
+    EXPECT_TRUE(Game::DataTutorial::IsTutSoftBagFullCompleted().Value());
+    collect(capacity - 1);
+    EXPECT_FALSE(hint->ActiveSelf());
+    EXPECT_EQ(Game::DataTutorial::CountTutBagFull().Value(), 3);
+}
+
+// The rebirth hint and its hand point at the rebirth button while a first rebirth is in reach.
+TEST_F(TutorialTest, TheRebirthHintShowsWhileTheFirstRebirthIsInReach) {
+    GameRun run(dataDir_);
+    run.StartKit();
+    Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+    run.LoadGame();
+    const Game::TutorialParts& parts = Game::Tutorial::Instance()->Parts();
+    ASSERT_TRUE(parts.tutRebirth.Get() && parts.handTutRebirth.Get());
+    struct Case {
+        double strength;
+        int rebirthLevel;
+        bool completed;
+        bool shown;
+    };
+    const Case cases[] = {
+        {13999, 1, false, false},
+        {14000, 1, false, true},
+        {14000, 1, true, false},
+        {1e9, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strength);
+        Game::DataGame::Strength().SetValue(c.strength);
+        Game::DataGame::RebirthLevel().SetValue(c.rebirthLevel);
+        Game::DataTutorial::IsTutRebirthCompleted().SetValue(c.completed);
+        run.Step();
+        EXPECT_EQ(parts.tutRebirth->ActiveSelf(), c.shown);
+        EXPECT_EQ(parts.handTutRebirth->ActiveSelf(), c.shown);
+    }
+    // Pointing at the button itself, under the same side group.
+    EXPECT_EQ(parts.tutRebirth->GetTransform().Parent()->GetGameObject().Name(), "BtnRebirth");
+}

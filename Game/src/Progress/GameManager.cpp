@@ -23,6 +23,7 @@
 #include <Game/Data/DataItem.h>
 #include <Game/Data/DataTutorial.h>
 #include <Game/Data/DataWeapon.h>
+#include <Game/Glue/AdsPlayerBanner.h>
 #include <Game/Progress/GameInit.h>
 #include <Game/Progress/Tutorial.h>
 #include <Game/Screens/GuiNotificationText.h>
@@ -165,6 +166,10 @@ void GameManager::AddStrength(double strengthMulti) {
     if (PoolManager* pool = PoolManager::Instance())
         pool->SpawnPopup("PopupStrength", player ? player->Position() : Engine::Vector3::Zero(),
                          fmt::format("+{}", UtilsNumber::Format(amount)));
+}
+
+AdsPlayerBanner* GameManager::AdsBanner() const {
+    return GetGameObject().GetComponent<AdsPlayerBanner>();
 }
 
 Item* GameManager::ItemCurrent() const {

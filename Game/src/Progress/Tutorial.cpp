@@ -1,16 +1,17 @@
 #include <Game/Progress/Tutorial.h>
 
 #include <Engine/Core/GameObject.h>
+#include <Engine/Core/Log.h>
 #include <Engine/Render/Material.h>
 #include <Engine/Tween/Tweens.h>
 
 #include <Game/Characters/Character.h>
 #include <Game/Characters/Player.h>
-#include <Game/Data/DataAds.h>
 #include <Game/Data/DataCurrency.h>
 #include <Game/Data/DataGame.h>
 #include <Game/Data/DataTutorial.h>
 #include <Game/Glue/AdsHelper.h>
+#include <Game/Glue/AdsPlayerBanner.h>
 #include <Game/Glue/LogHelper.h>
 #include <Game/Progress/GameManager.h>
 #include <Game/World/LevelMine.h>
@@ -51,7 +52,18 @@ void Tutorial::Start() {
     Init();
 }
 
+// A tutorial record that is missing or unreadable beside saved game and currency records belongs to a
+// player who has played: the tutorial counts as done rather than wiping that progress.
+void Tutorial::RecoverLostRecord() {
+    if (MainDone() || !DataTutorial::IsFresh()) return;
+    if (DataGame::IsFresh() && DataCurrency::IsFresh()) return;
+    Engine::Log::Warning("Tutorial record lost beside saved progress: the tutorial counts as done");
+    DataTutorial::IsTutMainCompleted().SetValue(true);
+    DataTutorial::Save();
+}
+
 void Tutorial::Init() {
+    RecoverLostRecord();
     if (!MainDone()) {
         // Only the completion is saved: a tutorial left mid-way starts over with these values.
         DataGame::Strength().SetValue(1);
@@ -189,10 +201,10 @@ void Tutorial::DoneTutMain() {
     AdsHelper::PushToast(kTextDone);
     LogHelper::LogTutorialDone(7);
     Init();
-    if (GameManager* manager = GameManager::Instance())
+    if (GameManager* manager = GameManager::Instance()) {
         if (IGameplayHud* hud = manager->Gui()) hud->ShowButton();
-    // The banner may show now that the tutorial is over.
-    if (DataAds::BannerEnabled().Value()) AdsHelper::ShowBanner();
+        if (AdsPlayerBanner* banner = manager->AdsBanner()) banner->CheckShow();
+    }
 }
 
 void Tutorial::ShowTutButtonRebirth(bool show) {

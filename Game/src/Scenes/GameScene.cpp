@@ -18,6 +18,7 @@
 #include <Game/Characters/CharacterBuilder.h>
 #include <Game/Characters/Player.h>
 #include <Game/Characters/TouchControls.h>
+#include <Game/Glue/AdsPlayerBanner.h>
 #include <Game/Progress/GameManager.h>
 #include <Game/Screens/GuiGameplay.h>
 #include <Game/Screens/GuiNotificationText.h>
@@ -259,6 +260,7 @@ void BuildGameScene(Engine::Scene&) {
 
     GameObject& manager = GameObject::Create("GameManager");
     auto& gm = manager.AddComponent<GameManager>(std::move(parts));
+    manager.AddComponent<AdsPlayerBanner>();
     gm.GetMeshRenderers();
 
     GameObject& homes = GameObject::Create("HomePoints", &env.GetTransform());

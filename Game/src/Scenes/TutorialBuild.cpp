@@ -34,15 +34,33 @@ Engine::Ref<GameObject> Goal(const char* name, Vector3 position) {
     return go;
 }
 
-// A ring that blinks around a HUD button, hidden until its step.
-Engine::Ref<GameObject> Ring(const char* name, Engine::Button* button, bool hidden) {
-    if (!button) return {};
-    Engine::RectTransform& ring = UiBuild::Full(name, &button->GetTransform());
+// A ring that blinks around a HUD element, hidden until its step; none when the element is missing.
+Engine::Ref<GameObject> Ring(const char* name, Engine::Transform* around, bool hidden) {
+    if (!around) return {};
+    Engine::RectTransform& ring = UiBuild::Full(name, around);
     ring.SetSizeDelta({24, 24});
     UiBuild::Image(ring, {1.0f, 0.9f, 0.3f, 0.8f}).SetRaycastTarget(false);
     ring.GetGameObject().AddComponent<TutorialFade>();
     if (hidden) ring.GetGameObject().SetActive(false);
     return ring.GetGameObject();
+}
+
+Engine::Transform* Of(Engine::Button* button) {
+    return button ? &button->GetTransform() : nullptr;
+}
+
+// A blinking hand left of the element pointing at it; hidden until its hint.
+Engine::Ref<GameObject> Hand(const char* name, Engine::Transform* at) {
+    if (!at) return {};
+    Engine::RectTransform& hand = UiBuild::Rect(name, at, {90, 60});
+    UiBuild::Anchor(hand, {0, 0.5f}, {-70, 0});
+    UiBuild::Image(hand, {1.0f, 0.92f, 0.8f, 1.0f}).SetRaycastTarget(false);
+    Engine::RectTransform& finger = UiBuild::Rect("Finger", &hand.GetTransform(), {40, 22});
+    UiBuild::Anchor(finger, {1, 0.5f}, {18, 0});
+    UiBuild::Image(finger, {1.0f, 0.92f, 0.8f, 1.0f}).SetRaycastTarget(false);
+    hand.GetGameObject().AddComponent<TutorialFade>();
+    hand.GetGameObject().SetActive(false);
+    return hand.GetGameObject();
 }
 
 }  // namespace
@@ -103,9 +121,15 @@ void BuildTutorial(Engine::Ref<GuiGameplay> hud, Engine::Ref<LevelMine> levelBel
         parts.bgTxt = box.GetGameObject();
         parts.contentTxt = text;
 
-        parts.tutSurface = Ring("TutorialSurface", gui->Parts().surfaceBtn.Get(), true);
+        parts.tutSurface = Ring("TutorialSurface", Of(gui->Parts().surfaceBtn.Get()), true);
         if (Engine::Button* collect = gui->Parts().collectBtn.Get())
-            collect->GetGameObject().AddComponent<ButtonCollect>(Ring("Highlight", collect, false));
+            collect->GetGameObject().AddComponent<ButtonCollect>(Ring("Highlight", Of(collect), false));
+        // The soft hints after the main tutorial: the rebirth button once a rebirth is in reach, the bag
+        // counter once the bag is full.
+        Engine::Transform* rebirth = root->Find("GroupButtonRight/BtnRebirth");
+        parts.tutRebirth = Ring("TutorialRebirth", rebirth, true);
+        parts.handTutRebirth = Hand("TutorialRebirthHand", rebirth);
+        parts.tutSoftBagFull = Ring("TutorialBagFull", root->Find("Bag"), true);
     }
 
     GameObject::Create("Tutorial").AddComponent<Tutorial>(std::move(parts));

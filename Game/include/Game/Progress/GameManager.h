@@ -16,6 +16,7 @@
 
 namespace Game {
 
+class AdsPlayerBanner;
 class BlockTraining;
 class LevelMine;
 class Item;
@@ -58,6 +59,8 @@ public:
     void GetMeshRenderers();
 
     IGameplayHud* Gui() const { return gui_.Get(); }
+    // The banner component on this object (none in a scene built without it).
+    AdsPlayerBanner* AdsBanner() const;
     void SetGui(IGameplayHud* gui) { gui_ = gui; }
     Item* ItemCurrent() const;
     int32_t IndexMineCurrent() const { return indexMineCurrent_; }

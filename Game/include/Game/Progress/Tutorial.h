@@ -88,6 +88,7 @@ protected:
 
 private:
     void ShowBgTutAtIndex2();
+    static void RecoverLostRecord();
     static void SetShown(const Engine::Ref<Engine::GameObject>& go, bool show);
 
     TutorialParts parts_;

@@ -37,9 +37,11 @@ public:
 
     // Loaded from its file on first use, or made fresh; valid until Delete.
     static T& Instance() {
-        std::shared_ptr<T>& slot = Slot();
+        Holder& holder = Slots();
+        std::shared_ptr<T>& slot = holder.record;
         if (!slot) {
             std::shared_ptr<T> loaded = DataFileHandler::LoadFromDevice<T>(T::kQualifiedName);
+            holder.fresh = !loaded;
             if (!loaded) loaded = std::make_shared<T>();
             // Kept before Init so an Init that reaches Instance again finds this record, not a new one.
             slot = loaded;
@@ -57,6 +59,11 @@ public:
     }
 
     static bool IsLoaded() { return Slot() != nullptr; }
+    // The record in use was made new because its file was missing or unreadable (loads it first).
+    static bool IsFresh() {
+        Instance();
+        return Slots().fresh;
+    }
 
 protected:
     // Subscribes the save moments. Overrides call the base first, then fill absent members.
@@ -77,8 +84,10 @@ protected:
 private:
     struct Holder {
         std::shared_ptr<T> record;
+        bool fresh = false;
     };
-    static std::shared_ptr<T>& Slot() { return Engine::Runtime::Current().Service<Holder>().record; }
+    static Holder& Slots() { return Engine::Runtime::Current().Service<Holder>(); }
+    static std::shared_ptr<T>& Slot() { return Slots().record; }
 
     static inline const char kPauseKey{};
     static inline const char kFocusKey{};
