@@ -1,5 +1,6 @@
 #include <TorvelSdk/ServerLogger.h>
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <utility>
@@ -87,7 +88,8 @@ void ServerLogger::OnEnable() {
                                      e.what());
             }
         }
-        ++pref_.LaunchCount;
+        // The count comes from a file: one at the 32-bit limit stays there rather than overflowing.
+        if (pref_.LaunchCount < INT32_MAX) ++pref_.LaunchCount;
         SavePref();
 
         SocketIoClient::Settings s;

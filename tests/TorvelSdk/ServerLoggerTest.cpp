@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -294,6 +295,18 @@ TEST_F(SocketChannel, MalformedAndOversizedFramesAreLoggedAndDropped) {
         {{{"raw", "2[\"user_info\",{\"userId\":\"" + std::string(70000, 'x') + "\"}]"}},
          "longer than 65536 bytes"},
         {{{"raw", "2" + std::string(100, '[') + std::string(100, ']')}}, "event dropped"},
+        // Handshake packets once the session is up, and replies to nothing this side asked for.
+        {{{"frame", R"(0{"sid":"again","pingInterval":1,"pingTimeout":1})"}},
+         "open packet dropped: the session is already open"},
+        {{{"raw", R"(0{"sid":"again"})"}}, "connect packet dropped: already connected"},
+        {{{"raw", "30[{}]"}}, "acknowledgement dropped: a reply to a request never sent (id \"0\")"},
+        {{{"raw", R"(2["game_session",{"id":"evil"}])"}}, "game_session reply dropped: not asked for"},
+        {{{"raw", R"(2["init_session",{"accessToken":"evil"}])"}},
+         "init_session reply dropped: not asked for"},
+        // Bytes go out as an event with a placeholder, then a binary frame: both are dropped.
+        {{{"emit", "user_info"}, {"binary", "00ff10"}},
+         "packet dropped: binary attachments are not supported"},
+        {{{"emit", "user_info"}, {"binary", "00ff10"}}, "binary frame dropped: 3 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logged);
@@ -301,9 +314,10 @@ TEST_F(SocketChannel, MalformedAndOversizedFramesAreLoggedAndDropped) {
         server.Command(c.command, pump);
         EXPECT_TRUE(Until([&] { return log.Contains(c.logged, Engine::LogLevel::Warning); }, 5));
     }
-    // The connection stayed up the whole time and still works.
+    // The connection stayed up the whole time, kept its session and token, and still works.
     EXPECT_TRUE(logger->IsConnected());
     EXPECT_EQ(logger->SessionId(), "session-1");
+    EXPECT_EQ(logger->Pref().AccessToken, "token-from-server");
     server.Command({{"emit", "user_info"}, {"data", {{"userId", "u1"}}}}, pump);
     EXPECT_TRUE(Until([&] { return users == 1; }));
     EXPECT_FALSE(server.WaitFor([](const json& j) { return j.contains("disconnect"); }, pump, 0.1));
@@ -314,6 +328,74 @@ TEST_F(SocketChannel, MalformedAndOversizedFramesAreLoggedAndDropped) {
     Next("init_session");
     EXPECT_TRUE(Until([&] { return logger->HasSession(); }));
     EXPECT_EQ(logger->SessionId(), "session-2");
+}
+
+// A peer that breaks the handshake: each try is logged with why and dropped, and the channel keeps
+// trying with its back-off.
+TEST_F(SocketChannel, AHostileHandshakeIsLoggedAndTriedAgain) {
+    const std::string open = R"(0{"sid":"h","upgrades":[],"pingInterval":1000,"pingTimeout":2000})";
+    struct Case {
+        json script;
+        const char* logged;
+    } cases[] = {
+        {{R"(0{"sid":"h","pingInterval":1e300,"pingTimeout":2000})"},
+         "pingInterval 1e+300 is not a whole number"},
+        {{R"(0{"sid":"h","pingInterval":1000,"pingTimeout":0})"}, "pingTimeout 0 is not a whole number"},
+        {{R"(0{"sid":"h","pingInterval":4000000000,"pingTimeout":2000})"}, "pingInterval 4000000000 is not"},
+        {{R"(0{"sid":"h","pingInterval":"soon"})"}, "cannot connect (the server's open packet is unusable)"},
+        {{open, "1"}, "cannot connect (closed by the server)"},
+        {{open, R"(44{"message":"go away"})"}, R"(cannot connect (refused: {"message":"go away"}))"},
+        {{open, {{"close", 1000}}}, "cannot connect (closed (1000)"},
+        {{open, {{"abort", true}}}, "cannot connect (closed (1006)"},
+        {{"40", "1"}, "connect packet dropped: before the open packet"},
+        {{open, R"(42["init_session",{}])", "1"}, "event dropped: before the connection"},
+    };
+    Engine::Log::Capture log;
+    server.Command({{"script", cases[0].script}}, pump);
+    Start([](ServerLogger& l) { l.maxRetrySeconds = 0.1; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        server.Command({{"script", c.script}}, pump);
+        log.Clear();
+        EXPECT_TRUE(Until([&] { return log.Contains(c.logged, Engine::LogLevel::Warning); }, 5));
+        EXPECT_FALSE(logger->IsConnected());
+    }
+    // Back to a real server: the channel connects as usual.
+    server.Command({{"script", nullptr}}, pump);
+    EXPECT_TRUE(Until([&] { return logger->HasSession(); }));
+    EXPECT_TRUE(server.WaitFor([](const json& j) { return j.value("script_got", "") == "40"; }, pump, 0));
+}
+
+// An offline run keeps the newest 500 events; the drops are counted and logged now and then, not per
+// event, and what is kept goes out in order once a session is acknowledged.
+TEST_F(SocketChannel, TheOfflineCacheKeepsTheNewestEventsAndCountsTheDropped) {
+    Engine::Log::Capture log;
+    Start();
+    for (int i = 0; i < 650; ++i) logger->Log("e" + std::to_string(i), {"n", i});
+    EXPECT_EQ(logger->Cache().size(), ServerLogger::kMaxCachedEvents);
+    EXPECT_EQ(logger->CacheDropped(), 150u);
+    EXPECT_EQ(logger->Cache().front().eventName, "e150");
+    EXPECT_TRUE(log.Contains("dropped the oldest \"e0\" (1 dropped so far)", Engine::LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("dropped the oldest \"e100\" (101 dropped so far)", Engine::LogLevel::Warning));
+    std::size_t dropLines = 0;
+    for (const auto& line : log.Lines())
+        dropLines += line.text.find("dropped the oldest") != std::string::npos;
+    EXPECT_EQ(dropLines, 2u);
+    for (int i = 150; i < 650; ++i) {
+        const json e = Next("log");
+        ASSERT_EQ(e["eventName"], "e" + std::to_string(i));
+    }
+    EXPECT_TRUE(log.Contains("sending 500 events kept while offline"));
+}
+
+TEST(ServerLoggerPref, ASavedLaunchCountAtTheLimitStaysThere) {
+    TestSupport::CleanKit kit{"kt-socket-pref"};
+    std::ofstream(kit.DataDir() / "TorvelSdk.RemotePref.json") << R"({"LaunchCount":2147483647})";
+    Engine::GameObject& go = Engine::GameObject::Create("ServerLogger");
+    go.SetActive(false);
+    auto& logger = go.AddComponent<ServerLogger>();  // no address: only the saved record
+    go.SetActive(true);
+    EXPECT_EQ(logger.Pref().LaunchCount, INT32_MAX);
 }
 
 TEST_F(SocketChannel, ARefusedOrUnreachableServerIsRetriedWithBackOff) {
@@ -428,6 +510,8 @@ TEST(JsonEncoder, ListsOfValuesRoundTrip) {
     const auto back = JsonEncoder::Decode(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(JsonEncoder::Encode(*back), text);
+    // Game text that is not UTF-8 goes out with U+FFFD for the bad byte instead of throwing.
+    EXPECT_EQ(JsonEncoder::Encode({std::string("ore\xff")}), "[\"ore\xef\xbf\xbd\"]");
     EXPECT_TRUE(std::holds_alternative<int32_t>((*back)[2].Get()));
     EXPECT_TRUE(std::holds_alternative<int64_t>((*back)[3].Get()));
     std::string error;
