@@ -1,5 +1,7 @@
 #include <Game/Characters/CharacterBuilder.h>
 
+#include <nlohmann/json.hpp>
+
 #include <Engine/Camera/CameraImpulse.h>
 #include <Engine/Core/Transform.h>
 #include <Engine/Physics/Collider.h>
@@ -18,7 +20,11 @@ Character& BuildCharacter(Engine::GameObject& go, bool isPlayer, Engine::CameraI
     go.SetLayer(kCharacterLayer);
     go.AddComponent<Engine::CapsuleCollider>();
     auto& motor = go.AddComponent<Ketterbol::Kcc::KccMotor>();
-    static const auto config = std::make_shared<const Kcc::KccControllerConfig>();
+    static const std::shared_ptr<const Kcc::KccControllerConfig> config = [] {
+        auto c = std::make_shared<Kcc::KccControllerConfig>();
+        from_json(nlohmann::json{{"_climbLadderDetectLayerMask", 1 << kLadderLayer}}, *c);
+        return c;
+    }();
     auto& controller =
         go.AddComponent<Kcc::KccController>(Engine::Ref<Ketterbol::Kcc::KccMotor>(motor), config);
 

@@ -36,6 +36,7 @@
 #include "SceneBuilders.h"
 #include "TutorialBuild.h"
 #include "UiBuild.h"
+#include "WorldBuild.h"
 
 namespace Game::Scenes {
 
@@ -234,6 +235,7 @@ void BuildGameScene(Engine::Scene&) {
     parts.sfxItemCollect = Sounds().itemCollect;
     parts.sfxBagFull = Sounds().bagFull;
     BuildSurface(env.GetTransform(), parts.blockTrainings, parts.shops);
+    BuildWorldExtras(env.GetTransform());
     for (int i = 0; i < Geometry::kLevels; ++i) parts.levelMines.push_back(BuildLevel(i));
     parts.envObj = env;
 

@@ -18,6 +18,8 @@ namespace Game {
 class PlayerControl;
 
 inline constexpr int kCharacterLayer = 8;
+// The layer of the ladders characters climb (the controller's ladder rays see only it).
+inline constexpr int kLadderLayer = 9;
 
 struct CharacterSounds {
     std::shared_ptr<Ketterbol::Audio::AudioConfig> digSwing, digRock;
