@@ -113,8 +113,13 @@ bool SocketIoClient::Emit(std::string_view event, const nlohmann::json& args) {
     else
         packet.push_back(args);
     // Text from the game that is not UTF-8 goes out with U+FFFD in place of the bad bytes.
-    transport_->Send("42" + packet.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    return true;
+    if (transport_->Send("42" + packet.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
+        return true;
+    // The server has stopped reading (or the connection just went): start again rather than queue.
+    Lost(transport_->IsOpen()
+             ? fmt::format("the server is not reading ({} bytes waiting to go out)", transport_->Buffered())
+             : "the connection is gone");
+    return false;
 }
 
 void SocketIoClient::Raise(SocketEventType type, const nlohmann::json& args) {

@@ -32,7 +32,8 @@ bool IsLoopbackHost(std::string host) {
 struct Endpoint {
     virtual ~Endpoint() = default;
     virtual bool Connect(const std::string& url, std::string& error) = 0;
-    virtual void Send(std::string_view text) = 0;
+    virtual bool Send(std::string_view text) = 0;
+    virtual std::size_t Buffered() const = 0;
     virtual void Close() = 0;
     virtual void Poll() = 0;
     virtual bool IsOpen() const = 0;
@@ -46,6 +47,7 @@ struct EndpointOf final : Endpoint {
     using MessagePtr = typename Config::message_type::ptr;
 
     WebSocketTransport::Handlers& handlers;
+    std::size_t maxBuffered;
     Client client;
     websocketpp::connection_hdl hdl;
     bool connecting = false;
@@ -57,7 +59,7 @@ struct EndpointOf final : Endpoint {
     std::string refusal;  // why the certificate check refused this connection
 
     EndpointOf(WebSocketTransport::Handlers& h, std::size_t maxMessageBytes, WebSocketTransport::Tls t)
-        : handlers(h), tls(std::move(t)) {
+        : handlers(h), maxBuffered(maxMessageBytes), tls(std::move(t)) {
         client.clear_access_channels(websocketpp::log::alevel::all);
         client.clear_error_channels(websocketpp::log::elevel::all);
         client.init_asio();
@@ -179,10 +181,17 @@ struct EndpointOf final : Endpoint {
         if (handlers.onClosed) handlers.onClosed(std::move(reason));
     }
 
-    void Send(std::string_view text) override {
-        if (!open) return;
+    bool Send(std::string_view text) override {
+        if (!open || Buffered() > maxBuffered) return false;
         std::error_code ec;
         client.send(hdl, std::string(text), websocketpp::frame::opcode::text, ec);
+        return !ec;
+    }
+
+    std::size_t Buffered() const override {
+        std::error_code ec;
+        auto con = const_cast<Client&>(client).get_con_from_hdl(hdl, ec);
+        return !ec && con ? con->get_buffered_amount() : 0;
     }
 
     void Close() override {
@@ -245,8 +254,12 @@ bool WebSocketTransport::Connect(const std::string& url, std::string& error) {
     return slot->Connect(url, error);
 }
 
-void WebSocketTransport::Send(std::string_view text) {
-    if (impl_->current) impl_->current->Send(text);
+bool WebSocketTransport::Send(std::string_view text) {
+    return impl_->current && impl_->current->Send(text);
+}
+
+std::size_t WebSocketTransport::Buffered() const {
+    return impl_->current ? impl_->current->Buffered() : 0;
 }
 
 void WebSocketTransport::Close() {

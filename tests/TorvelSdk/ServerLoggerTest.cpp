@@ -366,6 +366,29 @@ TEST_F(SocketChannel, AHostileHandshakeIsLoggedAndTriedAgain) {
     EXPECT_TRUE(server.WaitFor([](const json& j) { return j.value("script_got", "") == "40"; }, pump, 0));
 }
 
+// A server that stops reading: once a connection's queue holds more than the channel takes in, the
+// connection is given up and the event that did not go out waits in the cache.
+TEST_F(SocketChannel, AServerThatStopsReadingIsLeftBeforeItsQueueGrows) {
+    server.Command({{"script",
+                     {R"(0{"sid":"s","pingInterval":60000,"pingTimeout":60000})",
+                      R"(40{"sid":"s"})",
+                      R"(42["init_session",{}])",
+                      R"(42["game_session",{"id":"s1"}])",
+                      {{"stall", true}}}}},
+                   pump);
+    Engine::Log::Capture log;
+    Start();
+    ASSERT_TRUE(Until([&] { return logger->HasSession(); }));
+    const std::string blob(16 * 1024, 'x');
+    for (int i = 0; i < 4000 && logger->IsConnected(); ++i) {
+        logger->Log("big", {"blob", blob});
+        pump();
+    }
+    EXPECT_FALSE(logger->IsConnected());
+    EXPECT_TRUE(log.Contains("connection lost (the server is not reading (", Engine::LogLevel::Warning));
+    EXPECT_EQ(logger->Cache().size(), 1u);
+}
+
 // An offline run keeps the newest 500 events; the drops are counted and logged now and then, not per
 // event, and what is kept goes out in order once a session is acknowledged.
 TEST_F(SocketChannel, TheOfflineCacheKeepsTheNewestEventsAndCountsTheDropped) {

@@ -11,7 +11,8 @@ Commands come on standard input, one JSON object a line:
   {"frame": text}                 a WebSocket text frame with exactly this text
   {"drop": true}                  cuts every connection without a goodbye
   {"script": [item, ...]}         from now on a WebSocket connection gets only these, in order, instead of
-                                  Socket.IO: a text frame, {"binary": hex}, {"close": code}, {"abort": true}
+                                  Socket.IO: a text frame, {"binary": hex}, {"close": code}, {"abort": true},
+                                  {"stall": true} (stops reading)
                                   (then the connection is held open); it reports {"script_got": text} for
                                   each text it is sent. {"script": null} goes back to Socket.IO.
 With --cert FILE --key FILE it serves TLS (wss://) with that certificate chain and key.
@@ -50,6 +51,8 @@ async def scripted(request, handler):
             await ws.close(code=item["close"])
         elif "abort" in item:
             request.transport.abort()
+        elif "stall" in item:
+            await asyncio.sleep(LIFETIME)
     async for msg in ws:
         if msg.type == web.WSMsgType.TEXT:
             out({"script_got": msg.data})

@@ -43,8 +43,11 @@ public:
     // file that cannot be read) answers false with `error` set and calls no handler. A certificate that
     // does not verify fails the connection: onClosed says why.
     bool Connect(const std::string& url, std::string& error);
-    // Queues a text frame; dropped when the connection is not open.
-    void Send(std::string_view text);
+    // Queues a text frame. False (nothing queued) when the connection is not open, or when more than
+    // maxMessageBytes already wait to go out: a peer that stops reading must not grow the queue.
+    bool Send(std::string_view text);
+    // Bytes queued and not yet written.
+    std::size_t Buffered() const;
     // Starts the closing handshake; onClosed follows. A connection still being made is dropped silently.
     void Close();
     // Runs the ready work of the connection on this thread.
