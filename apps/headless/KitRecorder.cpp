@@ -1,6 +1,9 @@
 #include "KitRecorder.h"
 
 #include <chrono>
+#include <variant>
+
+#include <fmt/format.h>
 
 #include <TorvelSdk/AdNetworkLocal.h>
 #include <TorvelSdk/LocalServices.h>
@@ -11,6 +14,12 @@
 namespace Delve::Headless {
 
 namespace {
+
+std::string ValueText(const std::variant<int64_t, double, std::string>& value) {
+    if (const auto* i = std::get_if<int64_t>(&value)) return std::to_string(*i);
+    if (const auto* d = std::get_if<double>(&value)) return fmt::format("{}", *d);
+    return std::get<std::string>(value);
+}
 
 class RecordingAnalytics final : public TorvelSdk::IAnalyticsService {
 public:
@@ -36,7 +45,10 @@ public:
     }
     void LogEvent(std::string_view name,
                   const std::vector<TorvelSdk::AnalyticsParameter>& parameters) override {
-        recorder_->NoteEvent("analytics " + std::string(name));
+        std::string text = "analytics " + std::string(name);
+        for (const TorvelSdk::AnalyticsParameter& p : parameters)
+            text += " " + p.name + "=" + ValueText(p.value);
+        recorder_->NoteEvent(std::move(text));
         inner_->LogEvent(name, parameters);
     }
     void SetConfigSettings(const TorvelSdk::RemoteConfigSettings& s, std::function<void()> done) override {
@@ -110,6 +122,7 @@ public:
         inner_->ShowView(format, adUnit);
     }
     void HideView(TorvelSdk::AdFormat format, const std::string& adUnit) override {
+        Note("hide", format, adUnit);
         inner_->HideView(format, adUnit);
     }
     void SetViewAutoRefresh(TorvelSdk::AdFormat format, const std::string& adUnit, bool enabled) override {
@@ -174,8 +187,17 @@ void KitRecorder::Answer(std::string url, Engine::HttpCallback done) {
     // The base path is the configured server's; anything else is answered as an unknown path.
     const std::string base(TargetOf(TorvelSdk::TorvelConfig::CONFIG().logBaseUrl));
     const LogServer::Received request = LogServer::ParseRequest(base, TargetOf(url));
-    NoteEvent("server " + (request.kind.empty() ? std::string("?") : request.kind) +
-              (request.event.empty() ? "" : " " + request.event));
+    std::string text = "server " + (request.kind.empty() ? std::string("?") : request.kind) +
+                       (request.event.empty() ? "" : " " + request.event);
+    // A game event names itself and its parameters, so a run's steps can be read back.
+    if (request.event == "log_evt" && request.params.contains("eventName")) {
+        const nlohmann::json& name = request.params["eventName"];
+        text += " " + (name.is_string() ? name.get<std::string>() : name.dump());
+        for (const auto& [key, value] : request.params.items())
+            if (key != "eventName")
+                text += " " + key + "=" + (value.is_string() ? value.get<std::string>() : value.dump());
+    }
+    NoteEvent(std::move(text));
     Engine::HttpResponse response;
     response.transportOk = true;
     response.url = url;

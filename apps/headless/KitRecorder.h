@@ -32,10 +32,12 @@ public:
     // The kit's services for this run.
     TorvelSdk::KitPlatform Platform();
 
-    // "analytics <name>" for an analytics event, "server <kind>[ <event>]" for a logging-server report
-    // ("server session_start", "server log log_ads").
+    // "analytics <name>[ <key>=<value>...]" for an analytics event ("analytics tutorial_start step=1"),
+    // "server <kind>[ <event>]" for a logging-server report ("server session_start", "server log log_ads";
+    // a game event adds its name and parameters: "server log log_evt tutorial_start step=1").
     std::vector<std::string> Events() const;
-    // "load <FORMAT> <ad unit>" and "show <FORMAT>[ <placement>]".
+    // "load <FORMAT> <ad unit>", "show <FORMAT>[ <placement>]" and, for the views, "show|hide <FORMAT>
+    // <unit>".
     std::vector<std::string> AdRequests() const;
 
     // Main thread, at the start of each frame: waits for dependency checks under way (10 s at most), then

@@ -1,6 +1,5 @@
 // A scripted headless run of the game scene buys a pickaxe, upgrades the bag and rebirths, pressing the
 // HUD's and the pages' buttons by their object names.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,9 +14,7 @@
 #include <Game/Data/DataGame.h>
 #include <Game/Data/DataTutorial.h>
 
-#include "BuildList.h"
-#include "HeadlessOptions.h"
-#include "Runner.h"
+#include "HeadlessPlay.h"
 
 namespace fs = std::filesystem;
 
@@ -54,19 +51,9 @@ TEST(ScriptedPlay, PressesByNameBuyUpgradeAndRebirth) {
     options.frames = 180;
     options.input = (dir / "input.json").string();
     options.state = (dir / "state.json").string();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = Delve::Headless::Run(options, Delve::AppBuildList(), out, err);
-    std::rewind(err);
-    char message[512] = {};
-    const size_t n = std::fread(message, 1, sizeof message - 1, err);
-    message[n] = 0;
-    std::fclose(out);
-    std::fclose(err);
-    ASSERT_EQ(status, 0) << message;
-
-    std::ifstream in(dir / "state.json");
-    const nlohmann::json state = nlohmann::json::parse(in);
+    const HeadlessPlay::Played played = HeadlessPlay::Play(options);
+    ASSERT_EQ(played.status, 0) << played.err;
+    const nlohmann::json& state = played.state;
     EXPECT_EQ(state["pickaxe"], "Stone Pickaxe");
     EXPECT_EQ(state["coins"], 100 - 25 - 40);
     EXPECT_EQ(state["bagCapacity"], 4);
