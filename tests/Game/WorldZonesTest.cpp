@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <Engine/Audio/AudioClip.h>
+#include <Engine/Audio/AudioSource.h>
+#include <Engine/Core/Find.h>
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Runtime.h>
 #include <Engine/Physics/Collider.h>
+#include <Engine/Platform/Random.h>
 #include <Engine/Ui/Graphic.h>
 #include <Ketterbol/Audio/AudioManager.h>
 #include <Ketterbol/Kcc/KccMotor.h>
@@ -228,6 +231,51 @@ TEST_F(WorldZones, AOneShotZonePlaysOnEveryEnter) {
     EXPECT_EQ(ActiveOf(chime), 0);
 }
 
+TEST_F(WorldZones, StartersPlayOnWakeOnTheFirstFrameOrFadeOut) {
+    const auto a = Track("a"), b = Track("b");
+    GameObject::Create("OnWake").AddComponent<Game::BGMPlayer>(a);
+    EXPECT_EQ(NameOf(Game::BGMHelper::Current()), "a");  // at once, before any frame
+    GameObject::Create("FirstFrame").AddComponent<Game::BGMStarter>(b);
+    EXPECT_EQ(NameOf(Game::BGMHelper::Current()), "a");
+    run_.Step(1);
+    EXPECT_EQ(NameOf(Game::BGMHelper::Current()), "b");
+    GameObject::Create("Silence").AddComponent<Game::BGMPlayer>();
+    EXPECT_EQ(Game::BGMHelper::Current(), nullptr);
+    run_.Step(40);
+    EXPECT_EQ(ActiveOf(a) + ActiveOf(b), 0);
+}
+
+TEST_F(WorldZones, ASoundPlayerPicksWithTheSharedGeneratorAndFollowsItsObject) {
+    const std::vector<std::shared_ptr<AudioConfig>> takes{Track("one", 5), Track("two", 5),
+                                                          Track("three", 5)};
+    std::vector<std::string> picks[2];
+    for (auto& run : picks)
+        for (int i = 0; i < 6; ++i) {
+            Engine::Random::InitState(100 + i);
+            GameObject& go = GameObject::Create("Sfx");
+            go.GetTransform().SetPosition({3, 1, 2});
+            Game::SFXPlayer& sfx = go.AddComponent<Game::SFXPlayer>(takes, i % 2 == 0, true);
+            EXPECT_EQ(sfx.AudioEntity(), nullptr);  // plays on its first frame
+            run_.Step(1);
+            ASSERT_NE(sfx.AudioEntity(), nullptr);
+            run.push_back(NameOf(sfx.AudioEntity()));
+            EXPECT_EQ(sfx.AudioEntity()->IsLoop(), i % 2 == 0);
+            go.GetTransform().SetPosition({-4, 2, 0});
+            run_.Step(1);
+            EXPECT_EQ(sfx.AudioEntity()->Source()->GetTransform().Position(), Vector3(-4, 2, 0));
+            const auto player = sfx.AudioEntity();
+            Engine::Destroy(go);
+            run_.Step(2);
+            EXPECT_TRUE(player->IsDisposed());  // its object gone, the sound stops
+        }
+    EXPECT_EQ(picks[0], picks[1]);
+    EXPECT_GT(std::set<std::string>(picks[0].begin(), picks[0].end()).size(), 1u);
+    GameObject& quiet = GameObject::Create("Quiet");
+    Game::SFXPlayer& idle = quiet.AddComponent<Game::SFXPlayer>(takes, true, false);
+    run_.Step(2);
+    EXPECT_EQ(idle.AudioEntity(), nullptr);
+}
+
 class ConfirmRing : public WorldZones {
 protected:
     ConfirmRing() {
@@ -308,6 +356,48 @@ TEST_F(ConfirmRing, HiddenAndDestroyed) {
     const float fill = Fill();
     Seconds(0.5f);
     EXPECT_EQ(Fill(), fill);
+}
+
+}  // namespace
+
+namespace {
+
+class GameSceneZones : public GameSceneSupport::GameSceneTest {};
+
+std::string Playing() {
+    const auto current = Game::BGMHelper::Current();
+    return current ? current->Config()->Clip()->Name() : "none";
+}
+
+// The zones as placed in the game scene answer the player: the surface track from the start, the mine's
+// below the surface and back on surfacing, the training loop, the confirm stand's ring.
+TEST_F(GameSceneZones, TheGameScenesZonesAnswerThePlayer) {
+    GameSceneSupport::GameRun run(dataDir_);
+    run.LoadGame();
+    EXPECT_EQ(Playing(), "MusicSurface");
+    Game::Character& player = run.Player();
+    const auto teleport = [&](Vector3 to) {
+        player.Motor()->SetPosition(to, true);
+        run.Step(4);
+    };
+    teleport({-5, -15.95f, -7});  // level 1's chamber
+    EXPECT_EQ(Playing(), "MusicMine");
+    teleport({0, 0.05f, 12});
+    EXPECT_EQ(Playing(), "MusicSurface");
+
+    const std::vector<Game::SFXTrigger*> zones = Engine::FindObjectsByType<Game::SFXTrigger>();
+    ASSERT_EQ(zones.size(), 1u);
+    teleport({-18, 0.05f, -2});  // between the west training blocks
+    ASSERT_NE(zones[0]->Loop(), nullptr);
+    EXPECT_EQ(zones[0]->Loop()->Config()->Clip()->Name(), "LoopTraining");
+
+    Game::ShopStand* stand = Engine::FindFirstObjectByType<Game::ShopStand>();
+    ASSERT_NE(stand, nullptr);
+    ASSERT_NE(stand->Purchase(), nullptr);
+    teleport({24, 0.05f, 14});
+    run.Step(125);
+    EXPECT_EQ(stand->Purchase()->ImgConfirmProgress()->FillAmount(), 1);
+    EXPECT_EQ(stand->Confirmations(), 1);
 }
 
 }  // namespace
