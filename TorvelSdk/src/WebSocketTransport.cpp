@@ -33,7 +33,7 @@ struct Endpoint {
     virtual ~Endpoint() = default;
     virtual bool Connect(const std::string& url, std::string& error) = 0;
     virtual bool Send(std::string_view text) = 0;
-    virtual std::size_t Buffered() const = 0;
+    virtual std::size_t Buffered() = 0;
     virtual void Close() = 0;
     virtual void Poll() = 0;
     virtual bool IsOpen() const = 0;
@@ -188,9 +188,9 @@ struct EndpointOf final : Endpoint {
         return !ec;
     }
 
-    std::size_t Buffered() const override {
+    std::size_t Buffered() override {
         std::error_code ec;
-        auto con = const_cast<Client&>(client).get_con_from_hdl(hdl, ec);
+        auto con = client.get_con_from_hdl(hdl, ec);
         return !ec && con ? con->get_buffered_amount() : 0;
     }
 
