@@ -79,18 +79,20 @@ CLI::Option* ExistingFile(CLI::Option* option, const std::string& valueName) {
     });
 }
 
+std::string FileToWriteProblem(const std::string& text) {
+    namespace fs = std::filesystem;
+    if (text.empty()) return "the file name is empty";
+    std::error_code ec;
+    const fs::path path(text);
+    if (fs::is_directory(path, ec)) return "'" + text + "' is a folder";
+    const fs::path parent = path.parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec))
+        return "the folder '" + parent.string() + "' does not exist";
+    return {};
+}
+
 CLI::Option* FileToWrite(CLI::Option* option, const std::string& valueName) {
-    return Check(option, valueName, [](std::string& text) -> std::string {
-        namespace fs = std::filesystem;
-        if (text.empty()) return "the file name is empty";
-        std::error_code ec;
-        const fs::path path(text);
-        if (fs::is_directory(path, ec)) return "'" + text + "' is a folder";
-        const fs::path parent = path.parent_path();
-        if (!parent.empty() && !fs::is_directory(parent, ec))
-            return "the folder '" + parent.string() + "' does not exist";
-        return {};
-    });
+    return Check(option, valueName, [](std::string& text) { return FileToWriteProblem(text); });
 }
 
 std::optional<int> Parse(CLI::App& app, int argc, char** argv) {

@@ -27,6 +27,8 @@ CLI::Option* FolderOrNew(CLI::Option* option);
 CLI::Option* ExistingFile(CLI::Option* option, const std::string& valueName);
 // A file to write: not a folder, in a folder that exists.
 CLI::Option* FileToWrite(CLI::Option* option, const std::string& valueName);
+// What keeps `text` from naming a file to write (FileToWrite's message), or empty when nothing does.
+std::string FileToWriteProblem(const std::string& text);
 
 // Parses. An exit status when the program stops here (help, version or a refused command line, with the
 // message on stdout or stderr), else nothing.

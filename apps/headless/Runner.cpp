@@ -52,7 +52,7 @@ int Run(const Options& options, std::vector<Engine::SceneEntry> buildList, std::
     scenes.SetBuildList(std::move(buildList));
     scenes.LoadSceneNow(options.run.scene);
 
-    InputReplay replay;
+    Replay::InputReplay replay;
     auto next = entries.begin();
     for (int64_t f = 0; f < options.frames; ++f) {
         kit->Settle();

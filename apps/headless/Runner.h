@@ -7,8 +7,13 @@
 #include <Engine/Scenes/SceneManager.h>
 
 #include "HeadlessOptions.h"
+#include "InputScript.h"
 
 namespace Delve::Headless {
+
+// The script the runner replays, under the runner's own names.
+using Replay::InputEntry;
+using Replay::ReadInputScript;
 
 // The exit status: 0; 2 for an input script or data folder that is refused before the first frame; 1 for an
 // entry that cannot be applied when its frame comes, or a state file that cannot be written.

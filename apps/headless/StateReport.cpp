@@ -40,7 +40,7 @@ nlohmann::ordered_json CollectState(const KitRecorder& kit) {
     state["pickaxe"] = game.equippedPickaxe;
     // The game's own reading first; else the motor a teleport moves.
     std::optional<Engine::Vector3> player = game.playerPosition;
-    if (const Ketterbol::Kcc::KccMotor* motor = FindPlayerMotor(); !player && motor)
+    if (const Ketterbol::Kcc::KccMotor* motor = Replay::FindPlayerMotor(); !player && motor)
         player = motor->TransientPosition();
     state["player"] = player ? Position(*player) : Json(nullptr);
     state["tutorialMainCompleted"] = game.mainTutorialCompleted;

@@ -3,18 +3,23 @@
 // render model drawn each frame with the UI over it.
 //
 // `delve --help` lists the options. --frames stops after N frames; with --screenshot the N-th frame's back
-// buffer is written as PNG, and the frames run on a fixed 1/60 s clock so the picture is the same on every
-// run.
+// buffer is written as PNG, and --screenshot-at writes the pictures of chosen frames; either puts the frames
+// on a fixed 1/60 s clock so the pictures are the same on every run. --input replays the headless runner's
+// input script on the window's frames.
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
 #include <Engine/Core/Core.h>
 #include <Engine/Input/InputSystem.h>
+#include <Engine/Platform/Paths.h>
 #include <Engine/Platform/UrlOpener.h>
 #include <Engine/Render/RenderWorld.h>
 #include <Engine/Scenes/SceneManager.h>
@@ -30,6 +35,8 @@
 #include "FrontEndInput.h"
 #include "GlApi.h"
 #include "GlRenderer.h"
+#include "InputReplay.h"
+#include "InputScript.h"
 #include "RunOptions.h"
 #include "Screenshot.h"
 #include "SdlEvents.h"
@@ -38,12 +45,31 @@
 
 namespace {
 
+// One --screenshot-at: the picture of frame `frame` (counted from 0, as the input script counts) to `file`.
+struct ShotAt {
+    int64_t frame = 0;
+    std::string file;
+};
+
+// "FRAME:FILE" split at the first colon; false when FRAME is not a whole number of 0 or more.
+bool SplitShotAt(const std::string& text, ShotAt& shot) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    const char* end = text.data() + colon;
+    auto [ptr, ec] = std::from_chars(text.data(), end, shot.frame);
+    if (ptr != end || ec != std::errc{} || shot.frame < 0) return false;
+    shot.file = text.substr(colon + 1);
+    return true;
+}
+
 struct Options {
     Delve::RunOptions run;
     int64_t frames = 0;  // 0: run until closed
     int width = 1280;
     int height = 720;
     std::string screenshot;
+    std::vector<std::string> screenshotsAt;  // "FRAME:FILE"
+    std::string input;
     bool kitTestScene = false;
 };
 
@@ -62,6 +88,22 @@ void AddOptions(CLI::App& app, Options& opt, int sceneCount) {
                        "Write the last frame as PNG and quit (after --frames, default 1, on a "
                        "fixed 1/60 s clock)"),
         "FILE.png");
+    app.add_option("--screenshot-at", opt.screenshotsAt,
+                   "Write frame FRAME (counted from 0, as --input counts) as PNG; repeatable; the run stops "
+                   "after the last one unless --frames is given (fixed 1/60 s clock)")
+        ->type_name("FRAME:FILE.png")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                ShotAt shot;
+                if (!SplitShotAt(text, shot))
+                    return "'" + text + "' is not FRAME:FILE with FRAME a whole number of 0 or more";
+                return Delve::Cli::FileToWriteProblem(shot.file);
+            },
+            std::string()));
+    Delve::Cli::ExistingFile(
+        app.add_option("--input", opt.input,
+                       "JSON list of input entries to replay on the window's frames (as delve-headless)"),
+        "FILE.json");
     app.add_flag("--kit-test-scene", opt.kitTestScene,
                  "Open the publisher kit's test scene (ad and rating buttons) instead of the game")
         ->excludes("--scene");
@@ -167,7 +209,37 @@ int main(int argc, char** argv) {
     Delve::Cli::SetUp(app, "delve");
     AddOptions(app, opt, static_cast<int>(buildList.size()));
     if (auto status = Delve::Cli::Parse(app, argc, argv)) return *status;
+    std::vector<ShotAt> shots;
+    for (const std::string& text : opt.screenshotsAt) SplitShotAt(text, shots.emplace_back());
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const ShotAt& a, const ShotAt& b) { return a.frame < b.frame; });
+    if (!shots.empty()) {
+        if (opt.frames == 0) {
+            opt.frames = shots.back().frame + 1;
+        } else if (shots.back().frame >= opt.frames) {
+            std::fprintf(stderr, "delve: --screenshot-at: frame %lld is at or past --frames (%lld)\n",
+                         static_cast<long long>(shots.back().frame), static_cast<long long>(opt.frames));
+            return Delve::Cli::kUsageError;
+        }
+    }
     if (!opt.screenshot.empty() && opt.frames < 1) opt.frames = 1;
+    // The script is read whole before the window opens, with the runner's checks and messages.
+    std::vector<Delve::Replay::InputEntry> entries;
+    if (!opt.input.empty()) {
+        const auto text = Engine::Paths::ReadFile(opt.input);
+        if (!text) {
+            std::fprintf(stderr, "delve: --input: cannot read '%s'\n", opt.input.c_str());
+            return Delve::Cli::kUsageError;
+        }
+        std::string error;
+        const int64_t bound = opt.frames > 0 ? opt.frames : std::numeric_limits<int64_t>::max();
+        auto read = Delve::Replay::ReadInputScript(*text, bound, error);
+        if (!read) {
+            std::fprintf(stderr, "delve: --input: %s: %s\n", opt.input.c_str(), error.c_str());
+            return Delve::Cli::kUsageError;
+        }
+        entries = std::move(*read);
+    }
     if (opt.kitTestScene) {
         // The kit's scene is not among the game's: it runs as the only scene.
         buildList = {{TorvelSdk::TestScene::kSceneName, TorvelSdk::TestScene::Build}};
@@ -215,7 +287,25 @@ int main(int argc, char** argv) {
     Engine::UiDrawList uiList;
     std::vector<Delve::WorldLabel> worldLabels;
 
-    const bool fixedClock = !opt.screenshot.empty();
+    Delve::Replay::InputReplay replay;
+    auto nextEntry = entries.begin();
+    auto nextShot = shots.begin();
+    // Writes the back buffer and tells what the picture holds, for checks that the scene was drawn.
+    auto writeShot = [&](const std::string& file, int64_t framesRun) {
+        auto pixels = renderer.ReadBackBuffer(frame.width, frame.height);
+        if (!Delve::WritePng(file, frame.width, frame.height, pixels)) {
+            std::fprintf(stderr, "delve: cannot write %s\n", file.c_str());
+            return false;
+        }
+        std::printf("screenshot %s %dx%d after %lld frames\n", file.c_str(), frame.width, frame.height,
+                    static_cast<long long>(framesRun));
+        std::size_t items = 0;
+        for (const Engine::CameraView& view : frame.views) items += view.items.size();
+        std::printf("drawn %zu meshes %zu labels\n", items, frame.texts.size());
+        return true;
+    };
+
+    const bool fixedClock = !opt.screenshot.empty() || !shots.empty();
     const double tickSeconds = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     for (int64_t f = 1;; ++f) {
@@ -232,6 +322,14 @@ int main(int argc, char** argv) {
         last = now;
         world.SetScreenSize(metrics.drawableWidth, metrics.drawableHeight);
         window.ApplyScreen(metrics);
+        // The script counts frames from 0: frame f - 1 is the one about to run.
+        replay.BeginFrame();
+        for (; nextEntry != entries.end() && nextEntry->frame == f - 1; ++nextEntry) {
+            if (std::string error; !replay.Apply(*nextEntry, error)) {
+                std::fprintf(stderr, "delve: --input: %s\n", error.c_str());
+                return 1;
+            }
+        }
         runtime.Frame(delta);  // delivers a posted quit, then tears the scenes down
         if (runtime.HasQuit()) break;
 
@@ -240,20 +338,10 @@ int main(int argc, char** argv) {
         Engine::UiSystem::Current().BuildDrawList(uiList);
         Delve::CollectWorldLabels(frame, worldLabels);
         ui.Draw(uiList, frame.width, frame.height, &worldLabels);
+        for (; nextShot != shots.end() && nextShot->frame == f - 1; ++nextShot)
+            if (!writeShot(nextShot->file, f)) return 1;
         if (opt.frames > 0 && f >= opt.frames) {
-            if (!opt.screenshot.empty()) {
-                auto pixels = renderer.ReadBackBuffer(frame.width, frame.height);
-                if (!Delve::WritePng(opt.screenshot, frame.width, frame.height, pixels)) {
-                    std::fprintf(stderr, "delve: cannot write %s\n", opt.screenshot.c_str());
-                    return 1;
-                }
-                std::printf("screenshot %s %dx%d after %lld frames\n", opt.screenshot.c_str(), frame.width,
-                            frame.height, static_cast<long long>(f));
-                // What the picture holds, for checks that the scene's objects were drawn.
-                std::size_t items = 0;
-                for (const Engine::CameraView& view : frame.views) items += view.items.size();
-                std::printf("drawn %zu meshes %zu labels\n", items, frame.texts.size());
-            }
+            if (!opt.screenshot.empty() && !writeShot(opt.screenshot, f)) return 1;
             break;
         }
         SDL_GL_SwapWindow(window.window);

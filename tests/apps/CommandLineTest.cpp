@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ const std::vector<Program>& Programs() {
         list.push_back({"delve",
                         KT_WINDOW,
                         {"--scene", "--seed", "--data-dir", "--width", "--height", "--frames", "--screenshot",
-                         "--kit-test-scene", "--help", "--version"}});
+                         "--screenshot-at", "--input", "--kit-test-scene", "--help", "--version"}});
 #endif
         return list;
     }();
@@ -105,6 +106,11 @@ TEST(CommandLine, BadValuesExitTwoNamingTheOption) {
         {"delve-headless", {"--data-dir", KT_HEADLESS}, "--data-dir"},
         {"delve-contentcheck", {"/nonexistent/assets"}, "assets"},
         {"delve", {"--screenshot", "/nonexistent/shot.png"}, "--screenshot"},
+        {"delve", {"--screenshot-at", "/nonexistent/shot.png"}, "--screenshot-at"},
+        {"delve", {"--screenshot-at", "-1:shot.png"}, "--screenshot-at"},
+        {"delve", {"--screenshot-at", "3:/nonexistent/shot.png"}, "--screenshot-at"},
+        {"delve", {"--screenshot-at", "5:shot.png", "--frames", "5"}, "--screenshot-at"},
+        {"delve", {"--input", "/nonexistent/input.json"}, "--input"},
         // options that exclude each other
         {"delve", {"--kit-test-scene", "--scene", "1"}, "--scene"},
         // one folder too many
@@ -161,6 +167,58 @@ TEST(CommandLine, LogServerServesOnTheGivenPortUntilInterrupted) {
 }
 
 #ifdef KT_WINDOW
+// The window reads the runner's script with the runner's checks: the same refusal, before any window opens.
+TEST(CommandLine, WindowAndRunnerRefuseABadInputScriptAlike) {
+    const auto dir = std::filesystem::path(testing::TempDir());
+    struct Case {
+        const char* text;
+        std::vector<std::string> frames;
+        const char* message;  // after "<program>: "
+    };
+    const std::vector<Case> cases = {
+        {R"([{"frame": 1, "jmp": true}])", {"--frames", "10"}, "entry 0 (frame 1): unknown key \"jmp\""},
+        {R"([{"frame": 9, "press": "BtnPickaxe"}])",
+         {"--frames", "9"},
+         "entry 0 (frame 9): the run has only 9"},
+        {R"({"frame": 1})", {"--frames", "10"}, "expected a list of entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto file = dir / "cli_bad_input.json";
+        std::ofstream(file) << c.text;
+        for (const char* program : {"delve", "delve-headless"}) {
+            std::vector<std::string> args = {"--input", file.string()};
+            args.insert(args.end(), c.frames.begin(), c.frames.end());
+            const auto result = RunChild(Find(program).path, args);
+            EXPECT_EQ(result.status, 2) << result.Both();
+            EXPECT_NE(result.err.find(std::string(program) + ": --input: " + file.string() + ": "),
+                      std::string::npos)
+                << result.err;
+            EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        }
+    }
+}
+
+TEST(CommandLine, WindowReplaysPressesAndStopsOnOneThatCannotBeApplied) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const auto dir = std::filesystem::path(testing::TempDir());
+    const auto input = dir / "cli_window_input.json";
+    std::ofstream(input) << R"([{"frame": 2, "move": [0, 1]}, {"frame": 4, "press": "BtnNowhere"}])";
+    const auto shot = dir / "cli_window_at.png";
+    std::filesystem::remove(shot);
+    const auto result =
+        RunChild("/usr/bin/env", {"ASAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a", KT_WINDOW, "--scene", "2",
+                                  "--width", "64", "--height", "48", "--input", input.string(),
+                                  "--screenshot-at", "3:" + shot.string(), "--frames", "8"});
+    EXPECT_EQ(result.status, 1) << result.Both();
+    // The picture of frame 3 was taken before frame 4's entry stopped the run.
+    EXPECT_NE(result.out.find("screenshot " + shot.string() + " 64x48 after 4 frames"), std::string::npos)
+        << result.Both();
+    EXPECT_NE(result.err.find("delve: --input: entry 1 (frame 4): no active button named \"BtnNowhere\""),
+              std::string::npos)
+        << result.err;
+}
+
 TEST(CommandLine, WindowTakesTheSceneAndStillWritesItsScreenshot) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const auto shot = std::filesystem::path(testing::TempDir()) / "cli_window.png";

@@ -1,7 +1,7 @@
 #pragma once
-// The runner's input script: a JSON list of entries {"frame": N, ...}, each applied at the start of its
-// frame (frames count from 0). Read whole before the first frame, so a bad entry stops the run before it
-// starts.
+// The input script of the headless runner and the window: a JSON list of entries {"frame": N, ...}, each
+// applied at the start of its frame (frames count from 0). Read whole before the first frame, so a bad entry
+// stops the run before it starts.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,7 +11,7 @@
 #include <Engine/Math/Vector2.h>
 #include <Engine/Math/Vector3.h>
 
-namespace Delve::Headless {
+namespace Delve::Replay {
 
 struct InputEntry {
     int index = 0;  // place in the list, for messages
@@ -32,4 +32,4 @@ struct InputEntry {
 std::optional<std::vector<InputEntry>> ReadInputScript(std::string_view text, int64_t frames,
                                                        std::string& error);
 
-}  // namespace Delve::Headless
+}  // namespace Delve::Replay

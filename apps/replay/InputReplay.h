@@ -10,7 +10,7 @@ namespace Ketterbol::Kcc {
 class KccMotor;
 }
 
-namespace Delve::Headless {
+namespace Delve::Replay {
 
 // The player's motor: the first active object named "Player" that has one, else null.
 Ketterbol::Kcc::KccMotor* FindPlayerMotor();
@@ -28,4 +28,4 @@ private:
     bool lookHeld_ = false;
 };
 
-}  // namespace Delve::Headless
+}  // namespace Delve::Replay

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Delve::Headless {
+namespace Delve::Replay {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::optional<std::vector<InputEntry>> ReadInputScript(std::string_view text, in
     return entries;
 }
 
-}  // namespace Delve::Headless
+}  // namespace Delve::Replay

@@ -12,7 +12,7 @@
 
 #include <Ketterbol/Kcc/KccMotor.h>
 
-namespace Delve::Headless {
+namespace Delve::Replay {
 
 namespace {
 
@@ -111,4 +111,4 @@ bool InputReplay::Apply(const InputEntry& entry, std::string& error) {
     return true;
 }
 
-}  // namespace Delve::Headless
+}  // namespace Delve::Replay
