@@ -24,16 +24,21 @@ namespace {
 using namespace Engine;
 using namespace Game;
 
-// A countdown on a fresh object, with its ticks and its end written into one trace.
+// A countdown on a fresh object with a label (or none), its ticks and its end written into one trace.
 template <class T>
 struct Countdown {
-    T& widget = GameObject::Create("Countdown").AddComponent<T>();
+    GameObject& go = GameObject::Create("Countdown");
+    T& widget;
     std::string trace;
-    Countdown() {
+    explicit Countdown(bool withLabel = true) : widget(Make(go, withLabel)) {
         widget.EventTickSecond.Add(this, [this] { trace += "T"; });
         widget.EventTimeUp.Add(&trace, [this] { trace += "U"; });
     }
-    std::string Label() { return widget.Text().GetText(); }
+    static T& Make(GameObject& go, bool withLabel) {
+        if (withLabel) go.AddComponent<Text>();
+        return go.AddComponent<T>();
+    }
+    std::string Label() { return widget.Text()->GetText(); }
 };
 
 TEST(UiCountdown, TicksAtEachWholeSecondThenEndsOnceAndStops) {
@@ -54,6 +59,17 @@ TEST(UiCountdown, TicksAtEachWholeSecondThenEndsOnceAndStops) {
     EXPECT_FALSE(c.widget.Enabled());
     EXPECT_EQ(c.widget.TimeRemain(), 0.0f);
     EXPECT_EQ(c.Label(), "00:00");
+}
+
+TEST(UiCountdown, WithoutALabelItStillCountsAndEnds) {
+    Runtime rt;
+    Countdown<UITextTimeCountdownHMS> c(false);
+    c.widget.Construct(1.5f);
+    EXPECT_EQ(c.widget.Text(), nullptr);
+    rt.Frame(1.0);
+    rt.Frame(1.0);
+    EXPECT_EQ(c.trace, "TTU");
+    EXPECT_FALSE(c.widget.Enabled());
 }
 
 TEST(UiCountdown, ZeroOrNoNumberIsDisabledAtOnceAndNeverEnds) {
@@ -187,8 +203,10 @@ TEST_F(TrackFixture, VisibleOnlyInFrontAndWithinThePadding) {
 TEST(UiWidgets, VersionLabelHapticButtonAndBillboard) {
     Runtime rt;
     AppInfo::SetVersion("2.3.1");
-    auto& version = GameObject::Create("Version").AddComponent<UITextVersion>();
-    EXPECT_EQ(version.Text().GetText(), "Version 2.3.1");
+    GameObject& versionObject = GameObject::Create("Version");
+    versionObject.AddComponent<Text>();
+    auto& version = versionObject.AddComponent<UITextVersion>();
+    EXPECT_EQ(version.Text()->GetText(), "Version 2.3.1");
 
     auto vibrator = std::make_shared<FakeVibrator>();
     PlatformBridge::InstallForTests(vibrator, true);

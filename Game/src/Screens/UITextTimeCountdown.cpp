@@ -61,12 +61,15 @@ void UITextTimeCountdownHMS::UpdateTimeDisplay(float timeToDisplay) {
     const int64_t h = FloorWhole(u / 3600.0);
     const int64_t m = FloorWhole((u - 3600.0 * static_cast<double>(h)) / 60.0);
     const int64_t s = FloorWhole(std::fmod(u, 60.0));
-    Text().SetText(Detail::FormatComposite(_strFormat.empty() ? s_timeFormat : _strFormat, {h, m, s}));
+    if (Engine::Text* text = Text())
+        text->SetText(Detail::FormatComposite(_strFormat.empty() ? s_timeFormat : _strFormat, {h, m, s}));
 }
 
 void UITextTimeCountdownMS::UpdateTimeDisplay(float timeToDisplay) {
     const int64_t n = CeilSeconds(timeToDisplay);
-    Text().SetText(Detail::FormatComposite(_textFormat.empty() ? s_format : _textFormat, {n / 60, n % 60}));
+    if (Engine::Text* text = Text())
+        text->SetText(
+            Detail::FormatComposite(_textFormat.empty() ? s_format : _textFormat, {n / 60, n % 60}));
 }
 
 }  // namespace Game

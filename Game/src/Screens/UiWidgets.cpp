@@ -8,8 +8,8 @@
 namespace Game {
 
 void UITextVersion::Awake() {
-    GuiText::Awake();
-    Text().SetText("Version " + Engine::AppInfo::Version());
+    UITextBase::Awake();
+    if (Engine::Text* text = Text()) text->SetText("Version " + Engine::AppInfo::Version());
 }
 
 void UIButtonHapic::Start() {

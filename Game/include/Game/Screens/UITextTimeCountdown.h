@@ -2,15 +2,16 @@
 // Countdown labels: Construct(seconds) starts them, each frame takes the frame time off (unscaled by
 // default, so they run on while the game is paused at time scale 0), a tick is raised each time the
 // remaining time passes a whole second, and "time up" once at 0, after which the label disables itself.
+// The text shown is that of the label on the countdown's own object; without one it only counts.
 #include <cstdint>
 #include <string>
 
 #include <Engine/Events/Event.h>
-#include <Ketterbol/Gui/GuiText.h>
+#include <Game/Screens/UITextBase.h>
 
 namespace Game {
 
-class UITextTimeCountdown : public Ketterbol::Gui::GuiText {
+class UITextTimeCountdown : public KFramework::UITextBase {
 public:
     Engine::Event<> EventTickSecond;
     Engine::Event<> EventTimeUp;

@@ -7,12 +7,12 @@
 #include <Engine/Render/Camera.h>
 #include <Engine/Ui/EventSystem.h>
 #include <Engine/Ui/Selectable.h>
-#include <Ketterbol/Gui/GuiText.h>
+#include <Game/Screens/UITextBase.h>
 
 namespace Game {
 
-// Shows "Version " and the application's version text.
-class UITextVersion : public Ketterbol::Gui::GuiText {
+// Shows "Version " and the application's version text on the label of its object.
+class UITextVersion : public KFramework::UITextBase {
 protected:
     void Awake() override;
 };
