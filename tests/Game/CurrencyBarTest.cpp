@@ -17,6 +17,8 @@ using Game::CurrencySpread;
 using Game::CurrencySpreadConfig;
 using Game::DataCurrency;
 using Ketterbol::Core::EventBus;
+using ::testing::Contains;
+using ::testing::Not;
 
 class CurrencyBarTest : public GameTest::GameSceneTest {
 protected:
@@ -63,6 +65,20 @@ TEST_F(CurrencyBarTest, AGainRewindsTheCounterThenCountsUpAfterTheIconsArriveAnd
     // Five pulses of 2 x 0.05 s each began with the count.
     EXPECT_EQ(Game::CurrencyBarSpread::PulseCount(500), 5);
     EXPECT_FLOAT_EQ(CoinIcon().LocalScale().x, 1.0f);  // back at rest once they are done
+}
+
+TEST_F(CurrencyBarTest, EachIconTicksAsItLandsAndNotBefore) {
+    LoadGame();
+    Seconds(1);
+    NewSounds();
+    Gain(3);
+    const CurrencySpreadConfig& c = CurrencySpreadConfig::Current();
+    // The first icon lands after its pop-in, wait, dip down and back, and flight.
+    const double first = c.scaleDuration_ + c.flyDelay_ + 2 * c.backDuration_ + c.flyDuration_;
+    const auto before = FramesHearing(static_cast<int>(first * 100) - 2, 0.01);
+    EXPECT_THAT(before, Not(Contains("IconLand")));
+    const auto after = FramesHearing(150, 0.01);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "IconLand"), 3);
 }
 
 TEST_F(CurrencyBarTest, IconAndPulseCountsFollowTheAmount) {

@@ -16,7 +16,9 @@
 namespace {
 
 using Game::DataGame;
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::Not;
 using TorvelSdk::AdFormat;
 
 class RebirthTest : public GameTest::GameSceneTest {
@@ -40,8 +42,10 @@ TEST_F(RebirthTest, JustBelowTheRequirementIsRefusedWhileTheHudAlreadyReadsAHund
     EXPECT_FALSE(DotShown());
     EXPECT_EQ(TextOf("Title"), "Rebirth 1");
     EXPECT_EQ(TextOf("StrengthProgress"), "13.9K/14K");
+    NewSounds();
     ASSERT_TRUE(Press("BtnRebirthNow"));
     EXPECT_THAT(toasts_, ElementsAre("Not enough Strength!"));
+    EXPECT_THAT(NewSounds(), Not(Contains("RebirthSuccess")));
     EXPECT_EQ(DataGame::RebirthLevel().Value(), 1);
 }
 
@@ -52,7 +56,9 @@ TEST_F(RebirthTest, RebirthByStrengthSetsTheMultipliersOfTheLeftLevelAndClosesTh
     EXPECT_EQ(TextOf("StrengthMulti"), "x1.5");
     EXPECT_EQ(TextOf("CoinMulti"), "x1.3");
     const double coins = Game::DataCurrency::Coin().Value();
+    NewSounds();
     ASSERT_TRUE(Press("BtnRebirthNow"));
+    EXPECT_THAT(NewSounds(), Contains("RebirthSuccess"));
     EXPECT_EQ(DataGame::RebirthLevel().Value(), 2);
     EXPECT_DOUBLE_EQ(DataGame::Strength().Value(), 1);
     EXPECT_FLOAT_EQ(DataGame::StrengthMulti().Value(), 1.5f);
@@ -92,8 +98,9 @@ TEST_F(RebirthTest, SkipAdsCountAcrossVisitsAndTheLastOneRebirths) {
 
     ASSERT_TRUE(Press("BtnRebirthSkip"));
     Frames(10);
+    EXPECT_THAT(NewSounds(), Not(Contains("RebirthSuccess")));  // two of three
     ASSERT_TRUE(Press("BtnRebirthSkip"));
-    Frames(10);
+    EXPECT_THAT(FramesHearing(10), Contains("RebirthSuccess"));
     EXPECT_EQ(DataGame::RebirthLevel().Value(), 3);
     EXPECT_EQ(DataGame::CountAdsRebirth().Value(), 0);
     EXPECT_FLOAT_EQ(DataGame::StrengthMulti().Value(), 2.0f);

@@ -2,6 +2,7 @@
 // The game scene as the player gets it, for tests of its interface: the shipped content, records in a
 // temporary data folder (main tutorial completed unless a test says otherwise), the kit on a scriptable ad
 // network, toasts recorded, and presses through the UI event system on buttons found by object name.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include <CleanKit.h>
 #include <Engine/Assets/Resources.h>
+#include <Engine/Audio/AudioClip.h>
 #include <Engine/Core/Find.h>
 #include <Engine/Core/GameObject.h>
 #include <Engine/Core/Runtime.h>
@@ -22,6 +24,7 @@
 #include <Engine/Ui/Selectable.h>
 #include <Engine/Ui/Text.h>
 
+#include <Ketterbol/Audio/AudioManager.h>
 #include <TorvelSdk/AdNetworkFake.h>
 #include <TorvelSdk/FakeServices.h>
 #include <TorvelSdk/Kit.h>
@@ -63,6 +66,7 @@ protected:
 
     void TearDown() override {
         Game::AdsHelper::SetToastHandler(previousToast_);
+        heard_.clear();
         runtime_ = nullptr;
         clean_.reset();
         Engine::Screen::Reset();
@@ -128,6 +132,28 @@ protected:
         return pressed;
     }
 
+    // The clip names of the sounds the audio service started since the last call, in start order. A
+    // one-shot stays among its players while it plays, so a call after every frame hears each one.
+    std::vector<std::string> NewSounds() {
+        std::vector<std::string> names;
+        for (const auto& player : Ketterbol::Audio::AudioManager::ActivePlayers()) {
+            if (std::find(heard_.begin(), heard_.end(), player) != heard_.end()) continue;
+            heard_.push_back(player);  // held, so a later player cannot take its address
+            const auto& clip = player->Config()->Clip();
+            names.push_back(clip ? clip->Name() : player->Config()->ClipPath());
+        }
+        return names;
+    }
+    // Frames of `dt`, with the sounds started in them.
+    std::vector<std::string> FramesHearing(int n, double dt = 1.0 / 60) {
+        std::vector<std::string> names = NewSounds();
+        for (int i = 0; i < n; ++i) {
+            Frames(1, dt);
+            for (std::string& name : NewSounds()) names.push_back(std::move(name));
+        }
+        return names;
+    }
+
     // "<event>?<parameters>" of each game event the logging client holds, in order ("rebirth_success
     // rebirth_level=_i2").
     static std::vector<std::string> GameEvents() {
@@ -151,6 +177,7 @@ protected:
     std::shared_ptr<TorvelSdk::FakeAdNetwork> network_ = std::make_shared<TorvelSdk::FakeAdNetwork>();
     Game::AdsHelper::ToastHandler previousToast_;
     std::vector<std::string> toasts_;
+    std::vector<std::shared_ptr<Ketterbol::Audio::AudioPlayer>> heard_;
 };
 
 }  // namespace GameTest

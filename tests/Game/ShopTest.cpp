@@ -20,7 +20,9 @@ using Game::DataCurrency;
 using Game::DataGame;
 using Game::DataWeapon;
 using Ketterbol::Data::DataFileHandler;
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::Not;
 
 // Member I of a record as its file holds it.
 template <std::size_t I, class R, class F>
@@ -152,7 +154,9 @@ TEST_F(ShopTest, UpgradesOfBagAndSpeed) {
     Open("BtnUpgrade");
     EXPECT_EQ(TextOf("BtnUpgradeBag"), "40");
     EXPECT_EQ(TextOf("BtnUpgradeSpeed"), "60");
+    NewSounds();
     ASSERT_TRUE(Press("BtnUpgradeBag"));
+    EXPECT_THAT(NewSounds(), Contains("UpgradeSuccess"));
     EXPECT_DOUBLE_EQ(DataCurrency::Coin().Value(), 59);
     EXPECT_EQ(DataGame::BagCapacity().Value(), 4);
     EXPECT_EQ(DataGame::BagLevel().Value(), 2);
@@ -161,9 +165,13 @@ TEST_F(ShopTest, UpgradesOfBagAndSpeed) {
 
     ASSERT_TRUE(Press("BtnUpgradeSpeed"));
     EXPECT_THAT(toasts_, ElementsAre("Not enough coin!"));
+    const auto refused = NewSounds();
+    EXPECT_THAT(refused, Contains("UpgradeFail"));
+    EXPECT_THAT(refused, Not(Contains("UpgradeSuccess")));
     EXPECT_EQ(DataGame::SpeedLevel().Value(), 1);
     DataCurrency::Coin().SetValue(60);
     ASSERT_TRUE(Press("BtnUpgradeSpeed"));
+    EXPECT_THAT(NewSounds(), Contains("UpgradeSuccess"));
     EXPECT_EQ(DataGame::SpeedLevel().Value(), 2);
     EXPECT_EQ(TextOf("BtnUpgradeSpeed"), "210");
     EXPECT_EQ(TextOf("Speed"), "x5.5");

@@ -55,6 +55,23 @@ const GameSounds& Sounds() {
             Make("BagFull", 0.25f, 8, 0.45f, [](float t, float) { return Sine(150, t) > 0 ? 0.6f : -0.6f; });
         s.sell = Make("Sell", 0.45f, 7, 0.5f,
                       [](float t, float) { return 0.6f * Sine(1568, t) + 0.4f * Sine(2093, t); });
+        // A rising major arpeggio for a purchase, a falling low buzz for a refusal.
+        s.upgradeSuccess = Make("UpgradeSuccess", 0.36f, 5, 0.5f, [](float t, float) {
+            const float note = t < 0.08f ? 523.0f : (t < 0.16f ? 659.0f : 784.0f);
+            return 0.7f * Sine(note, t) + 0.3f * Sine(2 * note, t);
+        });
+        s.upgradeFail = Make("UpgradeFail", 0.28f, 6, 0.4f, [](float t, float) {
+            return Sine(t < 0.12f ? 196.0f : 147.0f, t) > 0 ? 0.5f : -0.5f;
+        });
+        // A slow upward sweep under a held chord: longer and brighter than any purchase.
+        s.rebirthSuccess = Make("RebirthSuccess", 1.1f, 2.5f, 0.45f, [](float t, float n) {
+            const float sweep = 2.0f * std::numbers::pi_v<float> * (300.0f * t + 450.0f * t * t);
+            return 0.4f * std::sin(sweep) +
+                   0.25f * (Sine(523, t) + Sine(659, t) + Sine(784, t)) * std::min(1.0f, t * 3) + 0.05f * n;
+        });
+        // A short bright tick; a burst of icons lands as a run of them.
+        s.iconLand = Make("IconLand", 0.09f, 40, 0.35f,
+                          [](float t, float) { return 0.6f * Sine(2093, t) + 0.4f * Sine(3136, t); });
         return s;
     }();
     return sounds;

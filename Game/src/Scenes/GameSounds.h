@@ -8,6 +8,8 @@ namespace Game::Scenes {
 
 struct GameSounds {
     std::shared_ptr<Ketterbol::Audio::AudioConfig> digSwing, digRock, footstep, itemCollect, bagFull, sell;
+    // The upgrades page's purchase and refusal, a rebirth, and a fly-to-bar icon reaching its counter.
+    std::shared_ptr<Ketterbol::Audio::AudioConfig> upgradeSuccess, upgradeFail, rebirthSuccess, iconLand;
 };
 
 const GameSounds& Sounds();

@@ -12,6 +12,7 @@
 #include <Game/Screens/PageShell.h>
 #include <Game/Screens/UITextBase.h>
 
+#include "GameSounds.h"
 #include "HudBuild.h"
 #include "UiBuild.h"
 
@@ -96,6 +97,9 @@ Engine::Ref<GuiGameplay> BuildHudInterface(GameObject& canvas) {
     Engine::Text& coins = Counter("Coins", root, {0.5f, 1}, {0, -70}, kGold, &coinIcon);
     GameObject& coinBar = coins.GetGameObject().GetTransform().Parent()->GetGameObject();
     coinBar.AddComponent<CurrencyBar>(Engine::Ref<Engine::Text>(&coins));
+    // The asset names no sound of its own: the icons' landing tick is the game's.
+    if (CurrencySpreadConfig& spread = CurrencySpreadConfig::Mutable(); !spread.sfxEnd_)
+        spread.sfxEnd_ = Sounds().iconLand;
     CurrencyBarSpreadParts coinSpread;
     coinSpread.isCurrency = true;
     coinSpread.target = &coinIcon->GetTransform();

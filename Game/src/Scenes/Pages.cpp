@@ -19,6 +19,7 @@
 #include <Game/Screens/UpgradeView.h>
 #include <Game/Screens/WeaponShop.h>
 
+#include "GameSounds.h"
 #include "HudBuild.h"
 #include "UiBuild.h"
 
@@ -196,6 +197,8 @@ void RegisterShopPages() {
         Transform& panel = PagePanel(root, "BtnCloseUpgrade", "UPGRADES",
                                      AdsPlacement::Popup_Upgrade_Button_Close, {940, 800});
         UpgradeViewParts parts;
+        parts.sfxSuccess = Sounds().upgradeSuccess;
+        parts.sfxFail = Sounds().upgradeFail;
         auto row = [&](const std::string& what, float y, Engine::Ref<Engine::Button>& btn,
                        Engine::Ref<Engine::Text>& price, Engine::Ref<GameObject>& max) {
             RectTransform& r = UiBuild::Rect(what, &panel, {860, 200});
@@ -223,6 +226,7 @@ void RegisterRebirthPage() {
     RegisterOnce(kPageRebirth, [](GameObject& root) {
         Transform& panel = PagePanel(root, "BtnCloseRebirth", "", AdsPlacement::Unset, {940, 1000});
         RebirthViewParts parts;
+        parts.sfxSuccess = Sounds().rebirthSuccess;
         parts.titleTxt = panel.Find("Title")->GetGameObject().GetComponent<Engine::Text>();
         RectTransform& bar = UiBuild::Rect("Bar", &panel, {800, 60});
         UiBuild::Anchor(bar, {0.5f, 1}, {0, -200});
