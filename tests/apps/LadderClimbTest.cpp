@@ -1,17 +1,13 @@
 // The lookout's ladder in the game scene, climbed by the headless runner's input replay: the stick held
 // toward it climbs to the platform; a jump while pulling away drops back to the ground.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <nlohmann/json.hpp>
 
-#include "BuildList.h"
-#include "HeadlessOptions.h"
-#include "Runner.h"
+#include "HeadlessPlay.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +24,9 @@ TEST(LadderClimb, TheInputReplayClimbsTheLookoutLadder) {
     for (const Climb& c : {
              Climb{"stick held toward the ladder",
                    R"({"frame": 10, "move": [0, 1]}, {"frame": 130, "move": [0, 0]})", 5.01f},
+             // Letting go of the stick holds the character where it is on the ladder.
+             Climb{"let go half way", R"({"frame": 10, "move": [0, 1]}, {"frame": 60, "move": [0, 0]})",
+                   3.06f},
              Climb{"jump off half way, pulling away",
                    R"({"frame": 10, "move": [0, 1]}, {"frame": 60, "move": [0, -1], "jump": true},
                       {"frame": 62, "jump": false}, {"frame": 80, "move": [0, 0]})",
@@ -44,14 +43,9 @@ TEST(LadderClimb, TheInputReplayClimbsTheLookoutLadder) {
         options.frames = 240;
         options.input = (dir / "input.json").string();
         options.state = (dir / "state.json").string();
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        const int status = Delve::Headless::Run(options, Delve::AppBuildList(), out, err);
-        std::fclose(out);
-        std::fclose(err);
-        ASSERT_EQ(status, 0) << c.name;
-        std::ifstream in(dir / "state.json");
-        const nlohmann::json state = nlohmann::json::parse(in);
+        const HeadlessPlay::Played played = HeadlessPlay::Play(options);
+        ASSERT_EQ(played.status, 0) << c.name << ": " << played.err;
+        const nlohmann::json& state = played.state;
         EXPECT_NEAR(state["player"][1].get<float>(), c.height, 0.01f) << c.name;
         // Held on the ladder's line across its face the whole way.
         EXPECT_NEAR(state["player"][0].get<float>(), -23, 0.01f) << c.name;
