@@ -13,8 +13,10 @@
 // global operator new and Bullet's allocator, during the timed motor steps and, for the motor, the engine's
 // physics step after each, which is not timed), speed (mean horizontal speed reached)
 // and height (mean height of the capsule's bottom) to check both walk comparable paths; for the motor also
-// queries_per_char and sweeps_per_char per step, from the motors' step counters. The peer's timed step
-// is the whole world step; BM_PeerWorldAlone gives the world's own cost, to be taken off.
+// queries_per_char, sweeps_per_char and gathers_per_char per step, from the motors' step counters, and
+// region_served, the share of the motors' queries served from their gathered candidates without walking the
+// broadphase tree. The peer's timed step is the whole world step; BM_PeerWorldAlone gives the world's own
+// cost, to be taken off.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -73,7 +75,12 @@ void BM_Motor(benchmark::State& state) {
     std::vector<Vector3> before(motors.size());
     PathStats path;
     double seconds = 0;
-    uint64_t allocations = 0, queries = 0, sweeps = 0;
+    uint64_t allocations = 0, queries = 0, sweeps = 0, gathers = 0;
+    uint64_t served0 = 0, missed0 = 0;
+    for (KccMotor* m : motors) {
+        served0 += m->Candidates().Served();
+        missed0 += m->Candidates().Missed();
+    }
     for (auto _ : state) {
         for (size_t k = 0; k < motors.size(); ++k) before[k] = motors[k]->TransientPosition();
         const uint64_t a0 = KccAllocations::count.load(std::memory_order_relaxed);
@@ -89,12 +96,22 @@ void BM_Motor(benchmark::State& state) {
             path.Add(before[k], motors[k]->TransientPosition());
             queries += motors[k]->Counters.queries;
             sweeps += motors[k]->Counters.sweeps;
+            gathers += motors[k]->Counters.gathers;
         }
     }
     Report(state, seconds, count, allocations, path);
     const double perChar = double(state.iterations()) * count;
     state.counters["queries_per_char"] = double(queries) / perChar;
     state.counters["sweeps_per_char"] = double(sweeps) / perChar;
+    state.counters["gathers_per_char"] = double(gathers) / perChar;
+    uint64_t served = 0, missed = 0;
+    for (KccMotor* m : motors) {
+        served += m->Candidates().Served();
+        missed += m->Candidates().Missed();
+    }
+    served -= served0;
+    missed -= missed0;
+    state.counters["region_served"] = served + missed ? double(served) / double(served + missed) : 0.0;
 }
 
 // ---------------------------------------------------------------- the peer

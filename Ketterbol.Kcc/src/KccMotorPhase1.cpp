@@ -85,6 +85,7 @@ void KccMotor::UpdatePhase1(float deltaTime) {
     initialSimulationPosition_ = transientPosition_;
     initialSimulationRotation_ = transientRotation_;
     overlapsCount_ = 0;
+    PrepareCandidates(dt, movePositionDirty_ ? (movePositionTarget_ - transientPosition_).Magnitude() : 0.0f);
 
     if (movePositionDirty_) {
         if (solveMovementCollisions_) {

@@ -26,6 +26,7 @@ void KccMotor::UpdatePhase2(float deltaTime) {
         moveRotationDirty_ = false;
     }
 
+    PrepareCandidates(dt);
     const int overlapHitsBegin = rigidbodyProjectionHitCount_;
     if (solveMovementCollisions_ && InteractiveRigidbodyHandling) {
         // A ridden body that rose during the step lifts the character first.
@@ -54,6 +55,8 @@ void KccMotor::UpdatePhase2(float deltaTime) {
         internalRigidbodyProjectionHits_[static_cast<size_t>(i)].HitVelocity = Velocity();
 
     if (BaseVelocity.SqrMagnitude() > 0) {
+        // The controller may have sped the character up (a jump): reach as far as the move does.
+        if (solveMovementCollisions_) PrepareCandidates(dt);
         if (solveMovementCollisions_)
             InternalCharacterMove(BaseVelocity, dt);
         else

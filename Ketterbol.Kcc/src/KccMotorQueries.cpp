@@ -53,6 +53,22 @@ bool KccMotor::ValidHit(const Engine::RaycastHit& hit) {
     return colliderValid && hit.distance > 0;
 }
 
+void KccMotor::PrepareCandidates(float deltaTime, float extraReach) {
+    // Everything a step asks lies within the capsule's bounds grown by how far it may move (its velocity, a
+    // pending move) and how far its probes reach past it (the ground probe and its backstep, steps, ledge
+    // rays). A query outside the bounds still gets its answer, from the whole world.
+    const float probes = Engine::Mathf::Max(CapsuleRadius, MaxStepHeight) + GroundDetectionExtraDistance +
+                         GroundProbingBackstepDistance + GroundProbeReboundDistance +
+                         SecondaryProbesVertical + 2 * CollisionOffset;
+    const float reach = Velocity().Magnitude() * Engine::Mathf::Max(deltaTime, 0.0f) + extraReach + probes;
+    const KccCapsule c = CapsuleAt(transientPosition_, transientRotation_, 0);
+    const Vector3 grow = Vector3::One() * (c.radius + reach);
+    const uint64_t gathers = candidates_.Gathers();
+    physics_->PrepareCandidates(candidates_, Vector3::Min(c.bottom, c.top) - grow,
+                                Vector3::Max(c.bottom, c.top) + grow);
+    Counters.gathers += static_cast<int>(candidates_.Gathers() - gathers);
+}
+
 float KccMotor::QueryRadius() const {
     const Engine::CapsuleCollider* capsule = Capsule.Get();
     return capsule ? capsule->Radius() : CapsuleRadius;
@@ -109,8 +125,9 @@ int KccMotor::CharacterCollisionsOverlap(Vector3 position, Quaternion rotation,
     uint32_t layers = CollidableLayers;
     if (acceptOnlyStableGroundLayer) layers &= StableGroundLayers;
     ++Counters.queries;
-    const int found = physics_->CapsuleOverlap(CapsuleAt(position, rotation, inflate), layers,
-                                               Engine::QueryTriggerInteraction::Ignore, overlappedColliders);
+    const int found =
+        physics_->CapsuleOverlap(CapsuleAt(position, rotation, inflate), layers,
+                                 Engine::QueryTriggerInteraction::Ignore, overlappedColliders, &candidates_);
     return CompactColliders(overlappedColliders, found,
                             [this](Collider& c) { return CheckIfColliderValidForCollisions(c); });
 }
@@ -129,8 +146,9 @@ int KccMotor::CharacterCollisionsSweep(Vector3 position, Quaternion rotation, Ve
     capsule.bottom -= direction * SweepProbingBackstepDistance;
     capsule.top -= direction * SweepProbingBackstepDistance;
     ++Counters.queries;
-    const int found = physics_->CapsuleCast(capsule, direction, distance + SweepProbingBackstepDistance,
-                                            layers, Engine::QueryTriggerInteraction::Ignore, hits);
+    const int found =
+        physics_->CapsuleCast(capsule, direction, distance + SweepProbingBackstepDistance, layers,
+                              Engine::QueryTriggerInteraction::Ignore, hits, &candidates_);
     for (int i = 0; i < found; ++i) hits[static_cast<size_t>(i)].distance -= SweepProbingBackstepDistance;
 
     const int kept = Compact(hits, found, [this](Engine::RaycastHit& h) { return ValidHit(h); });
@@ -147,8 +165,9 @@ bool KccMotor::CharacterGroundSweep(Vector3 position, Quaternion rotation, Vecto
     capsule.top -= direction * GroundProbingBackstepDistance;
     std::span<Engine::RaycastHit> hits(internalCharacterHits_);
     ++Counters.queries;
-    const int found = physics_->CapsuleCast(capsule, direction, distance + GroundProbingBackstepDistance,
-                                            layers, Engine::QueryTriggerInteraction::Ignore, hits);
+    const int found =
+        physics_->CapsuleCast(capsule, direction, distance + GroundProbingBackstepDistance, layers,
+                              Engine::QueryTriggerInteraction::Ignore, hits, &candidates_);
     const Engine::RaycastHit* best = nullptr;
     for (int i = 0; i < found; ++i) {
         Engine::RaycastHit& h = hits[static_cast<size_t>(i)];
@@ -168,7 +187,7 @@ int KccMotor::CharacterCollisionsRaycast(Vector3 position, Vector3 direction, fl
     if (acceptOnlyStableGroundLayer) layers &= StableGroundLayers;
     ++Counters.queries;
     const int found = physics_->Raycast(position, direction, distance, layers,
-                                        Engine::QueryTriggerInteraction::Ignore, hits);
+                                        Engine::QueryTriggerInteraction::Ignore, hits, &candidates_);
     const int kept = Compact(hits, found, [this](Engine::RaycastHit& h) { return ValidHit(h); });
     if (const Engine::RaycastHit* best = Nearest(hits, kept)) closestHit = *best;
     return kept;

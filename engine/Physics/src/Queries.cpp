@@ -35,14 +35,22 @@ float Tolerance(float maxDistance) {
     return 1e-5f + 1e-6f * maxDistance;
 }
 
-bool PieceWanted(const World& w, const btBroadphaseProxy* proxy, int mask, QueryTriggerInteraction q,
-                 const Collider* ignore) {
+const Piece* PieceOfProxy(const btBroadphaseProxy* proxy) {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const auto* piece = object ? static_cast<const Piece*>(object->getUserPointer()) : nullptr;
+    return object ? static_cast<const Piece*>(object->getUserPointer()) : nullptr;
+}
+
+bool PieceHasWanted(const World& w, const Piece* piece, int mask, QueryTriggerInteraction q,
+                    const Collider* ignore) {
     if (!piece) return false;
     for (const Collider* c : piece->children)
         if (c != ignore && w.Wants(*c, mask, q)) return true;
     return false;
+}
+
+bool PieceWanted(const World& w, const btBroadphaseProxy* proxy, int mask, QueryTriggerInteraction q,
+                 const Collider* ignore) {
+    return PieceHasWanted(w, PieceOfProxy(proxy), mask, q, ignore);
 }
 
 // One hit per collider, the nearest.
@@ -441,14 +449,96 @@ struct Candidates final : btBroadphaseRayCallback {
     std::vector<const Piece*>& out_;
 };
 
-// Every wanted collider of the candidate pieces along a path, tested exactly by `test`.
+}  // namespace
+
+struct QueryRegionAccess {
+    // Fills the world's piece scratch with the region's pieces whose bounds meet [lo, hi], when the region
+    // serves a query there; false (and the scratch untouched) when the query must walk the tree.
+    static bool Fill(const QueryRegion* region, World& w, const btVector3& lo, const btVector3& hi, int mask,
+                     QueryTriggerInteraction q, const Collider* ignore) {
+        if (!region) return false;
+        if (!Serves(*region, w, FromBt(lo), FromBt(hi))) {
+            ++region->missed_;
+            return false;
+        }
+        ++region->served_;
+        w.pieceScratch.clear();
+        for (const QueryRegion::Entry& e : region->entries_) {
+            if (e.max.x < lo.x() || e.min.x > hi.x() || e.max.y < lo.y() || e.min.y > hi.y() ||
+                e.max.z < lo.z() || e.min.z > hi.z())
+                continue;
+            const auto* piece = static_cast<const Piece*>(e.piece);
+            if (PieceHasWanted(w, piece, mask, q, ignore)) w.pieceScratch.push_back(piece);
+        }
+        return true;
+    }
+
+    static bool Serves(const QueryRegion& r, const World& w, Vector3 min, Vector3 max) {
+        if (r.world_ != &w || r.epoch_ != w.Epoch()) return false;
+        return min.x >= r.min_.x && min.y >= r.min_.y && min.z >= r.min_.z && max.x <= r.max_.x &&
+               max.y <= r.max_.y && max.z <= r.max_.z;
+    }
+
+    struct Gatherer final : btBroadphaseAabbCallback {
+        explicit Gatherer(std::vector<QueryRegion::Entry>& out) : out_(out) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (const Piece* piece = PieceOfProxy(proxy))
+                out_.push_back({piece, FromBt(proxy->m_aabbMin), FromBt(proxy->m_aabbMax)});
+            return true;
+        }
+        std::vector<QueryRegion::Entry>& out_;
+    };
+
+    static void Gather(QueryRegion& region, Vector3 min, Vector3 max) {
+        World& w = World::Current();
+        w.Sync();
+        ++region.gathers_;
+        region.entries_.clear();
+        // Room for a crowded neighbourhood up front, so warm gatherings do not grow the buffer.
+        if (region.entries_.capacity() == 0) region.entries_.reserve(64);
+        region.min_ = Vector3::Min(min, max);
+        region.max_ = Vector3::Max(min, max);
+        region.world_ = &w;
+        region.epoch_ = w.Epoch();
+        if (!Finite(region.min_) || !Finite(region.max_)) {
+            region.world_ = nullptr;
+            return;
+        }
+        Gatherer cb(region.entries_);
+        w.Dynamics().getBroadphase()->aabbTest(ToBt(region.min_), ToBt(region.max_), cb);
+    }
+};
+
+void QueryRegion::Gather(Vector3 min, Vector3 max) {
+    QueryRegionAccess::Gather(*this, min, max);
+}
+
+void QueryRegion::Clear() {
+    entries_.clear();
+    world_ = nullptr;
+}
+
+bool QueryRegion::Serves(Vector3 min, Vector3 max) const {
+    return world_ && QueryRegionAccess::Serves(*this, World::Current(), min, max);
+}
+
+namespace {
+
+// Every wanted collider of the candidate pieces along a path, tested exactly by `test`: the pieces whose
+// bounds meet the path's swept bounds, from the region when it serves them, else from the broadphase.
 template <class Test>
 void Collect(World& w, int mask, QueryTriggerInteraction q, const Collider* ignore, const btVector3& from,
-             const btVector3& to, const btVector3& boundsMin, const btVector3& boundsMax, Test&& test) {
-    w.pieceScratch.clear();
-    Candidates cb(w, mask, q, ignore, w.pieceScratch);
-    cb.Along(from, to);
-    w.Dynamics().getBroadphase()->rayTest(from, to, cb, boundsMin, boundsMax);
+             const btVector3& to, const btVector3& boundsMin, const btVector3& boundsMax, Test&& test,
+             const QueryRegion* region = nullptr) {
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    if (!QueryRegionAccess::Fill(region, w, lo + boundsMin, hi + boundsMax, mask, q, ignore)) {
+        w.pieceScratch.clear();
+        Candidates cb(w, mask, q, ignore, w.pieceScratch);
+        cb.Along(from, to);
+        w.Dynamics().getBroadphase()->rayTest(from, to, cb, boundsMin, boundsMax);
+    }
     for (const Piece* piece : w.pieceScratch)
         for (Collider* c : piece->children) {
             if (c == ignore || !w.Wants(*c, mask, q)) continue;
@@ -481,7 +571,7 @@ struct CapsuleQuery {
 
 int Sweep(const btConvexShape& shape, const btTransform& start, Vector3 direction,
           std::span<RaycastHit> results, float maxDistance, int layerMask, QueryTriggerInteraction q,
-          const Collider* ignore) {
+          const Collider* ignore, const QueryRegion* region = nullptr) {
     World& w = World::Current();
     w.Sync();
     if (results.empty() || !Finite(direction) || !(maxDistance > 0) || std::isnan(maxDistance)) return 0;
@@ -495,25 +585,29 @@ int Sweep(const btConvexShape& shape, const btTransform& start, Vector3 directio
     btVector3 lo, hi;
     shape.getAabb(btTransform(start.getBasis()), lo, hi);
     w.hitScratch.clear();
-    Collect(w, layerMask, q, ignore, from, to, lo, hi,
-            [&](const btConvexShape& target, const btTransform& frame, RaycastHit& h) {
-                return CastAgainst(shape, start, dir, length, target, frame, true, h);
-            });
+    Collect(
+        w, layerMask, q, ignore, from, to, lo, hi,
+        [&](const btConvexShape& target, const btTransform& frame, RaycastHit& h) {
+            return CastAgainst(shape, start, dir, length, target, frame, true, h);
+        },
+        region);
     return Emit(w.hitScratch, results, std::isfinite(maxDistance) ? maxDistance : length);
 }
 
 // Bullet's contactTest builds a collision algorithm per pair, and against a body's compound shape
 // that allocates on every call: the exact closest points per collider serve instead.
 int Overlap(const btConvexShape& shape, const btTransform& frame, std::span<Collider*> results, int layerMask,
-            QueryTriggerInteraction q, const Collider* ignore) {
+            QueryTriggerInteraction q, const Collider* ignore, const QueryRegion* region = nullptr) {
     World& w = World::Current();
     w.Sync();
     if (results.empty()) return 0;
     btVector3 lo, hi;
     shape.getAabb(frame, lo, hi);
-    w.pieceScratch.clear();
-    Candidates cb(w, layerMask, q, ignore, w.pieceScratch);
-    w.Dynamics().getBroadphase()->aabbTest(lo, hi, cb);
+    if (!QueryRegionAccess::Fill(region, w, lo, hi, layerMask, q, ignore)) {
+        w.pieceScratch.clear();
+        Candidates cb(w, layerMask, q, ignore, w.pieceScratch);
+        w.Dynamics().getBroadphase()->aabbTest(lo, hi, cb);
+    }
     auto& found = w.overlapScratch;
     found.clear();
     for (const Piece* piece : w.pieceScratch)
@@ -559,9 +653,11 @@ bool PhysicsDetail::ClosestBetween(const Collider& a, const Collider& b, float& 
 
 // ---------------------------------------------------------------- rays
 
-int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results,
-                             float maxDistance, int layerMask, QueryTriggerInteraction query,
-                             const Collider* ignore) {
+namespace {
+
+int RaysAgainstWorld(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance,
+                     int layerMask, QueryTriggerInteraction query, const Collider* ignore,
+                     const QueryRegion* region) {
     World& w = World::Current();
     w.Sync();
     if (results.empty() || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return 0;
@@ -573,11 +669,27 @@ int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<Raycas
     const btVector3 dir = ToBt(direction / dirLength);
     const btVector3 zero(0, 0, 0);
     w.hitScratch.clear();
-    Collect(w, layerMask, query, ignore, from, from + dir * length, zero, zero,
-            [&](const btConvexShape& target, const btTransform& frame, RaycastHit& h) {
-                return RayAgainst(target, frame, from, dir, length, h);
-            });
+    Collect(
+        w, layerMask, query, ignore, from, from + dir * length, zero, zero,
+        [&](const btConvexShape& target, const btTransform& frame, RaycastHit& h) {
+            return RayAgainst(target, frame, from, dir, length, h);
+        },
+        region);
     return Emit(w.hitScratch, results, std::isfinite(maxDistance) ? maxDistance : length);
+}
+
+}  // namespace
+
+int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results,
+                             float maxDistance, int layerMask, QueryTriggerInteraction query,
+                             const Collider* ignore) {
+    return RaysAgainstWorld(origin, direction, results, maxDistance, layerMask, query, ignore, nullptr);
+}
+
+int Physics::RaycastNonAlloc(const QueryRegion& region, Vector3 origin, Vector3 direction,
+                             std::span<RaycastHit> results, float maxDistance, int layerMask,
+                             QueryTriggerInteraction query, const Collider* ignore) {
+    return RaysAgainstWorld(origin, direction, results, maxDistance, layerMask, query, ignore, &region);
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
@@ -632,6 +744,14 @@ int Physics::CapsuleCastNonAlloc(Vector3 point1, Vector3 point2, float radius, V
     return Sweep(*cq.shape, cq.frame, direction, results, maxDistance, layerMask, query, ignore);
 }
 
+int Physics::CapsuleCastNonAlloc(const QueryRegion& region, Vector3 point1, Vector3 point2, float radius,
+                                 Vector3 direction, std::span<RaycastHit> results, float maxDistance,
+                                 int layerMask, QueryTriggerInteraction query, const Collider* ignore) {
+    if (!ValidShapeArgs(point1, point2, radius)) return 0;
+    CapsuleQuery cq(point1, point2, radius);
+    return Sweep(*cq.shape, cq.frame, direction, results, maxDistance, layerMask, query, ignore, &region);
+}
+
 bool Physics::CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
                           float maxDistance, int layerMask, QueryTriggerInteraction query,
                           const Collider* ignore) {
@@ -662,6 +782,14 @@ int Physics::OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius
     if (!ValidShapeArgs(point0, point1, radius)) return 0;
     CapsuleQuery cq(point0, point1, radius);
     return Overlap(*cq.shape, cq.frame, results, layerMask, query, ignore);
+}
+
+int Physics::OverlapCapsuleNonAlloc(const QueryRegion& region, Vector3 point0, Vector3 point1, float radius,
+                                    std::span<Collider*> results, int layerMask,
+                                    QueryTriggerInteraction query, const Collider* ignore) {
+    if (!ValidShapeArgs(point0, point1, radius)) return 0;
+    CapsuleQuery cq(point0, point1, radius);
+    return Overlap(*cq.shape, cq.frame, results, layerMask, query, ignore, &region);
 }
 
 int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Collider*> results,

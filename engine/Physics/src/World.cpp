@@ -92,7 +92,13 @@ void OrientContact(ContactPoint& cp, Collider* self, Collider* other, bool flip)
 
 }  // namespace
 
+void World::Touch() {
+    static uint64_t next = 0;
+    epoch_ = ++next;
+}
+
 World::World(Runtime& runtime) : runtime_(runtime) {
+    Touch();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     // A fixed contact threshold: the relative one drops below a character's skin for small shapes.
@@ -154,6 +160,7 @@ void World::SetIgnore(int a, int b, bool ignore) {
     };
     set(a, b);
     set(b, a);
+    Touch();
     // Existing broadphase pairs were filtered with the old matrix: re-insert every piece.
     for (Collider* c : colliders_)
         if (c->state_->piece) c->state_->piece->framesDirty = true;
@@ -246,11 +253,13 @@ void World::AddCollider(Collider& c) {
     colliders_.push_back(&c);
     c.GetTransform().AddWatcher();
     structureDirty_ = true;
+    Touch();
 }
 
 void World::RemoveCollider(Collider& c) {
     ColliderState& st = *c.state_;
     if (!st.inWorld) return;
+    Touch();
     Detach(c);
     st.inWorld = false;
     Leave(c);
@@ -263,6 +272,7 @@ void World::RemoveCollider(Collider& c) {
 void World::ColliderChanged(Collider& c) {
     c.state_->shapeDirty = true;
     if (c.state_->inWorld) structureDirty_ = true;
+    Touch();
 }
 
 void World::AddBody(Rigidbody& rb) {
@@ -278,6 +288,7 @@ void World::AddBody(Rigidbody& rb) {
     p.framesDirty = true;
     // Solid colliders below re-home into this body at the next sync.
     structureDirty_ = true;
+    Touch();
 }
 
 void World::RemoveBody(Rigidbody& rb) {
@@ -298,12 +309,14 @@ void World::RemoveBody(Rigidbody& rb) {
     bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &rb));
     rb.GetTransform().RemoveWatcher();
     structureDirty_ = true;
+    Touch();
 }
 
 void World::BodyChanged(Rigidbody& rb) {
     if (!rb.state_->inWorld) return;
     rb.state_->piece->framesDirty = true;
     structureDirty_ = true;
+    Touch();
 }
 
 Piece* World::DesiredOwner(Collider& c) const {
@@ -543,6 +556,7 @@ void World::RebuildPiece(Piece& p) {
 
 void World::RebuildAll() {
     structureDirty_ = false;
+    Touch();
     for (Collider* c : colliders_) {
         ColliderState& st = *c->state_;
         Piece* want = DesiredOwner(*c);
@@ -623,6 +637,7 @@ void World::SyncTransform(Transform& t, bool fromStep) {
 void World::Sync() {
     changed_.clear();
     runtime_.TakeChangedTransforms(changed_);
+    if (!changed_.empty()) Touch();
     for (auto& r : changed_)
         if (Transform* t = r.Get()) SyncTransform(*t, false);
     changed_.clear();
@@ -645,6 +660,7 @@ void World::PlaceBody(Rigidbody& rb, Vector3 position, Quaternion rotation, bool
     }
     dynamics_->updateSingleAabb(b);
     b->activate(true);
+    Touch();
 }
 
 void World::RefreshInertia(Rigidbody& rb) {
@@ -705,6 +721,7 @@ void World::Step(float dt) {
         if (Transform* t = r.Get()) SyncTransform(*t, true);
     changed_.clear();
     stepping_ = false;
+    Touch();
     ComputeNotices();
 }
 

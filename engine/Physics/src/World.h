@@ -158,6 +158,9 @@ public:
     static btTransform ShapeFrame(const Collider& c, Vector3 position, Quaternion rotation);
 
     btDiscreteDynamicsWorld& Dynamics() { return *dynamics_; }
+    // Changes with every change of what the broadphase holds or where (membership, shapes, poses, a step);
+    // unique across worlds, so a query region gathered in one state serves only that state.
+    uint64_t Epoch() const { return epoch_; }
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
     bool Wants(const Collider& c, int layerMask, QueryTriggerInteraction q) const;
     // Longest useful query length from `origin` (the world's bounds plus a margin).
@@ -228,6 +231,8 @@ private:
     std::vector<Ref<Component>> receivers_;
     std::vector<ContactPoint> deliveredContacts_;
     Vector3 lastImpulse_;  // of the pair being announced, oriented for its lower-id collider
+    void Touch();
+    uint64_t epoch_ = 0;
     bool stepping_ = false;
     int pairingPieces_ = 0;  // pieces that pair with scenery (bodies, solid capsules)
 };

@@ -97,6 +97,7 @@ public:
         int sweeps = 0;
         int iterationsExceeded = 0;
         int queries = 0;
+        int gathers = 0;  // broadphase gatherings of the step's candidate colliders
     };
     StepCounters Counters;
 
@@ -242,6 +243,8 @@ public:
     // The world the motor queries; the engine's physics unless replaced (tests, benchmarks).
     void SetPhysics(IKccPhysics& physics) { physics_ = &physics; }
     IKccPhysics& Physics() const { return *physics_; }
+    // The colliders gathered for this motor's queries (their use counts included).
+    const Engine::QueryRegion& Candidates() const { return candidates_; }
 
 protected:
     void Awake() override;
@@ -258,8 +261,11 @@ private:
     // phase 2 resolves them and stores them for pushing.
     bool ResolveOverlapPass(bool phase2);
     void RecordOverlap(Engine::Vector3 normal, Engine::Collider& collider);
+    // Gathers the step's candidate colliders unless those gathered still serve it.
+    void PrepareCandidates(float deltaTime, float extraReach = 0);
 
     IKccPhysics* physics_;
+    Engine::QueryRegion candidates_;
 
     Engine::Vector3 transientPosition_;
     Engine::Vector3 characterUp_{0, 1, 0};

@@ -23,19 +23,30 @@ class IKccPhysics {
 public:
     virtual ~IKccPhysics() = default;
 
+    // Makes `region` serve the queries that follow within [min, max] (one character's step): gathers the
+    // colliders there again unless it already serves them as the world stands. The queries below take the
+    // region and give the same results with it or without; a back end may ignore it.
+    virtual void PrepareCandidates(Engine::QueryRegion& region, Engine::Vector3 min, Engine::Vector3 max) {
+        (void)region;
+        (void)min;
+        (void)max;
+    }
+
     // Every collider on the layers hit by the capsule moved along unit `direction` for `distance`: one hit
     // per collider, nearest first; a collider already overlapped comes back at distance 0 or not at all.
     // Returns the count written (at most out.size()). A distance of 0 or less finds nothing.
     virtual int CapsuleCast(const KccCapsule& capsule, Engine::Vector3 direction, float distance,
                             uint32_t layers, Engine::QueryTriggerInteraction triggers,
-                            std::span<Engine::RaycastHit> out) = 0;
+                            std::span<Engine::RaycastHit> out,
+                            const Engine::QueryRegion* region = nullptr) = 0;
     // Colliders whose geometry intersects the capsule (touching does not count), in a stable order.
     virtual int CapsuleOverlap(const KccCapsule& capsule, uint32_t layers,
-                               Engine::QueryTriggerInteraction triggers,
-                               std::span<Engine::Collider*> out) = 0;
+                               Engine::QueryTriggerInteraction triggers, std::span<Engine::Collider*> out,
+                               const Engine::QueryRegion* region = nullptr) = 0;
     // Ray hits, one per collider, nearest first; a ray starting inside a solid does not report it.
     virtual int Raycast(Engine::Vector3 origin, Engine::Vector3 direction, float distance, uint32_t layers,
-                        Engine::QueryTriggerInteraction triggers, std::span<Engine::RaycastHit> out) = 0;
+                        Engine::QueryTriggerInteraction triggers, std::span<Engine::RaycastHit> out,
+                        const Engine::QueryRegion* region = nullptr) = 0;
     // The minimum translation (unit direction, depth) that separates `a` at the given pose from `b` at its
     // own pose. False when they do not overlap or the pair cannot be computed.
     virtual bool ComputePenetration(Engine::Collider& a, Engine::Vector3 positionA,

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <Engine/Math/Math.h>
 
@@ -61,6 +62,38 @@ struct RaycastHit {
 
     Rigidbody* rigidbody() const;
     Transform* transform() const;
+};
+
+// The colliders near one place, gathered from the broadphase once for a run of queries there (a character's
+// step). A query handed the region tests only the colliders whose bounds meet its own, without walking the
+// broadphase tree; it walks the tree as usual when its bounds leave the region or the world changed since the
+// gathering (a collider added, removed or moved, a step). The results are the same either way. The buffer is
+// kept between gatherings, so a warm region allocates nothing.
+class QueryRegion {
+public:
+    // Gathers, in the current runtime's world, every collider whose broadphase bounds meet [min, max].
+    void Gather(Vector3 min, Vector3 max);
+    void Clear();
+    // Whether a query whose bounds are [min, max] can be served from the region as the world stands now.
+    bool Serves(Vector3 min, Vector3 max) const;
+    int Size() const { return static_cast<int>(entries_.size()); }
+    // Queries served from the region and queries that walked the tree although handed it, since creation.
+    uint64_t Served() const { return served_; }
+    uint64_t Missed() const { return missed_; }
+    uint64_t Gathers() const { return gathers_; }
+
+private:
+    friend struct QueryRegionAccess;
+    struct Entry {
+        const void* piece;
+        Vector3 min, max;
+    };
+    std::vector<Entry> entries_;
+    Vector3 min_, max_;
+    const void* world_ = nullptr;
+    uint64_t epoch_ = 0;
+    mutable uint64_t served_ = 0, missed_ = 0;
+    uint64_t gathers_ = 0;
 };
 
 class Physics {
@@ -112,6 +145,13 @@ public:
                                QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
                                const Collider* ignore = nullptr);
 
+    // The same ray query served from a region's colliders where it can be (see QueryRegion).
+    static int RaycastNonAlloc(const QueryRegion& region, Vector3 origin, Vector3 direction,
+                               std::span<RaycastHit> results, float maxDistance = Mathf::Infinity,
+                               int layerMask = kDefaultRaycastLayers,
+                               QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                               const Collider* ignore = nullptr);
+
     // ---- shape casts (point1, point2: the capsule's hemisphere centres)
     static bool CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
                             float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers,
@@ -120,6 +160,11 @@ public:
     static int CapsuleCastNonAlloc(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
                                    std::span<RaycastHit> results, float maxDistance = Mathf::Infinity,
                                    int layerMask = kDefaultRaycastLayers,
+                                   QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                                   const Collider* ignore = nullptr);
+    static int CapsuleCastNonAlloc(const QueryRegion& region, Vector3 point1, Vector3 point2, float radius,
+                                   Vector3 direction, std::span<RaycastHit> results,
+                                   float maxDistance = Mathf::Infinity, int layerMask = kDefaultRaycastLayers,
                                    QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
                                    const Collider* ignore = nullptr);
     static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
@@ -134,6 +179,10 @@ public:
 
     // ---- overlaps: colliders whose geometry intersects the shape (touching does not count)
     static int OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius,
+                                      std::span<Collider*> results, int layerMask = kAllLayers,
+                                      QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
+                                      const Collider* ignore = nullptr);
+    static int OverlapCapsuleNonAlloc(const QueryRegion& region, Vector3 point0, Vector3 point1, float radius,
                                       std::span<Collider*> results, int layerMask = kAllLayers,
                                       QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal,
                                       const Collider* ignore = nullptr);
