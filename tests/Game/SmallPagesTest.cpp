@@ -113,6 +113,14 @@ TEST_F(SmallPagesTest, SettingsStopTheGameWhileOpenAndSaveTheSensitivityAtOnce) 
     EXPECT_EQ(TextOf("Max"), "80");
     EXPECT_EQ(TextOf("Current"), "45");
     Engine::Slider* slider = Find("SliderSensitivity")->GetComponent<Engine::Slider>();
+    // The fill covers the track's height and the value's share of its width: 45 of 10..80 is a half.
+    Engine::Canvas::ForceUpdateCanvases();
+    const Engine::Rect track = Engine::GetRectTransform(*slider)->Rect();
+    Engine::Transform* fillObject = slider->GetTransform().Find("FillArea")->Find("Fill");
+    ASSERT_NE(fillObject, nullptr);
+    const Engine::Rect fill = fillObject->GetGameObject().GetComponent<Engine::RectTransform>()->Rect();
+    EXPECT_FLOAT_EQ(fill.Size().y, track.Size().y);
+    EXPECT_FLOAT_EQ(fill.Size().x, track.Size().x * 0.5f);
     slider->SetValue(80);
     auto saved = Ketterbol::Data::DataFileHandler::LoadFromDevice<DataSettings>(DataSettings::kQualifiedName);
     ASSERT_TRUE(saved);

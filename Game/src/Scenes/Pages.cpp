@@ -325,7 +325,8 @@ void RegisterSettingsPages() {
         UiBuild::Anchor(track, {0.5f, 1}, {0, -740});
         UiBuild::Image(track, {0, 0, 0, 0.5f});
         RectTransform& fillArea = UiBuild::Full("FillArea", &track.GetTransform());
-        RectTransform& fill = UiBuild::Rect("Fill", &fillArea.GetTransform(), {0, 0});
+        // Full height: the slider moves only the fill's anchors along the track.
+        RectTransform& fill = UiBuild::Full("Fill", &fillArea.GetTransform());
         UiBuild::Image(fill, {0.3f, 0.6f, 0.95f, 1}).SetRaycastTarget(false);
         auto& slider = track.GetGameObject().AddComponent<Engine::Slider>();
         slider.SetFillRect(&fill);
