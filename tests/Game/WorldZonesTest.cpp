@@ -369,6 +369,21 @@ std::string Playing() {
     return current ? current->Config()->Clip()->Name() : "none";
 }
 
+// The title starts the surface track; the game scene's starter finds it playing and keeps it.
+TEST_F(GameSceneZones, TheTitlesTrackPlaysOnIntoTheGame) {
+    GameSceneSupport::GameRun run(dataDir_);
+    Engine::SceneManager::Current().SetBuildList(Game::GameBuildList());
+    Engine::SceneManager::Current().LoadSceneNow(1);
+    run.Step(2);
+    const auto title = Game::BGMHelper::Current();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(Playing(), "MusicSurface");
+    Engine::SceneManager::Current().LoadSceneNow(2);
+    run.Step(5);
+    EXPECT_EQ(Game::BGMHelper::Current(), title);
+    EXPECT_FALSE(title->IsDisposed());
+}
+
 // The zones as placed in the game scene answer the player: the surface track from the start, the mine's
 // below the surface and back on surfacing, the training loop, the confirm stand's ring.
 TEST_F(GameSceneZones, TheGameScenesZonesAnswerThePlayer) {

@@ -4,7 +4,9 @@
 
 #include <Game/Progress/GameConstants.h>
 #include <Game/Screens/Home.h>
+#include <Game/World/SoundZones.h>
 
+#include "GameMusic.h"
 #include "SceneBuilders.h"
 #include "UiBuild.h"
 
@@ -15,6 +17,8 @@ void BuildHomeScene(Engine::Scene&) {
     Engine::Camera& cam = camera.AddComponent<Engine::Camera>();
     cam.SetMain(true);
     cam.SetBackgroundColor({0.18f, 0.22f, 0.30f, 1.0f});
+    // The surface track from the title on; the game scene's starter then finds it playing and keeps it.
+    camera.AddComponent<BGMPlayer>(Music().surface);
 
     Engine::GameObject& canvas = UiBuild::Canvas("Home", 0);
     Engine::Transform* root = &canvas.GetTransform();
