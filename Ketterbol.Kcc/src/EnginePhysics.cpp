@@ -12,11 +12,12 @@ using Engine::Vector3;
 
 class EnginePhysicsQueries final : public IKccPhysics {
 public:
-    void PrepareCandidates(Engine::QueryRegion& region, Vector3 min, Vector3 max) override {
+    void PrepareCandidates(Engine::QueryRegion& region, Vector3 min, Vector3 max, float slack) override {
         // Transforms written since the last query count as changes: take them first, so a region that
         // looks current is not made stale by the next query's own sync.
         Engine::Physics::SyncTransforms();
-        if (!region.Serves(min, max)) region.Gather(min, max);
+        if (!region.Serves(min, max))
+            region.Gather(min - Vector3::One() * slack, max + Vector3::One() * slack);
     }
 
     int CapsuleCast(const KccCapsule& capsule, Vector3 direction, float distance, uint32_t layers,

@@ -60,12 +60,20 @@ void KccMotor::PrepareCandidates(float deltaTime, float extraReach) {
     const float probes = Engine::Mathf::Max(CapsuleRadius, MaxStepHeight) + GroundDetectionExtraDistance +
                          GroundProbingBackstepDistance + GroundProbeReboundDistance +
                          SecondaryProbesVertical + 2 * CollisionOffset;
-    const float reach = Velocity().Magnitude() * Engine::Mathf::Max(deltaTime, 0.0f) + extraReach + probes;
+    // A move of at least kMinMoveReach is allowed for, so a character that was slowed (blocked, landing)
+    // and walks on at its usual speed does not need a second gathering before its move.
+    constexpr float kMinMoveReach = 0.1f;
+    const float move =
+        Engine::Mathf::Max(Velocity().Magnitude() * Engine::Mathf::Max(deltaTime, 0.0f), kMinMoveReach);
+    const float reach = move + extraReach + probes;
     const KccCapsule c = CapsuleAt(transientPosition_, transientRotation_, 0);
     const Vector3 grow = Vector3::One() * (c.radius + reach);
     const uint64_t gathers = candidates_.Gathers();
+    // The slack keeps the region serving when the character has moved a little since (phase 1's snapping
+    // and carrying, before phase 2).
+    constexpr float kSlack = 0.1f;
     physics_->PrepareCandidates(candidates_, Vector3::Min(c.bottom, c.top) - grow,
-                                Vector3::Max(c.bottom, c.top) + grow);
+                                Vector3::Max(c.bottom, c.top) + grow, kSlack);
     Counters.gathers += static_cast<int>(candidates_.Gathers() - gathers);
 }
 

@@ -23,13 +23,16 @@ class IKccPhysics {
 public:
     virtual ~IKccPhysics() = default;
 
-    // Makes `region` serve the queries that follow within [min, max] (one character's step): gathers the
-    // colliders there again unless it already serves them as the world stands. The queries below take the
-    // region and give the same results with it or without; a back end may ignore it.
-    virtual void PrepareCandidates(Engine::QueryRegion& region, Engine::Vector3 min, Engine::Vector3 max) {
+    // Makes `region` serve the queries that follow within [min, max] (one character's step): unless it
+    // already serves them as the world stands, gathers the colliders there again, `slack` further on every
+    // side. The queries below take the region and give the same results with it or without; a back end may
+    // ignore it.
+    virtual void PrepareCandidates(Engine::QueryRegion& region, Engine::Vector3 min, Engine::Vector3 max,
+                                   float slack) {
         (void)region;
         (void)min;
         (void)max;
+        (void)slack;
     }
 
     // Every collider on the layers hit by the capsule moved along unit `direction` for `distance`: one hit
