@@ -1,10 +1,15 @@
 // The computer miners of the real game scene.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "GameSceneSupport.h"
 
+#include <Engine/Physics/Physics.h>
+
 #include <Game/Characters/AI.h>
+#include <Game/Characters/CharacterBuilder.h>
 #include <Game/Config/FactoryWeapon.h>
 
 namespace {
@@ -21,6 +26,22 @@ protected:
         for (const Engine::Ref<Game::AI>& ref : Game::AIManager::Instance()->AllAI())
             if (Game::AI* ai = ref.Get()) out.push_back(ai);
         return out;
+    }
+    // Whether a capsule of the motor's size at `feet` overlaps a solid of `layers` (triggers aside).
+    static bool OverlapsSolid(const Ketterbol::Kcc::KccMotor& motor, Vector3 feet, uint32_t layers) {
+        const float half = motor.CapsuleHeight * 0.5f - motor.CapsuleRadius;
+        const Vector3 centre = feet + Vector3::Up() * motor.CapsuleYOffset;
+        std::array<Engine::Collider*, 8> hits{};
+        // A little inside the capsule: resting on a surface is not being in it.
+        return Engine::Physics::OverlapCapsuleNonAlloc(
+                   centre - Vector3::Up() * half, centre + Vector3::Up() * half, motor.CapsuleRadius - 0.02f,
+                   hits, static_cast<int>(layers), Engine::QueryTriggerInteraction::Ignore) > 0;
+    }
+    // Inside something the miner collides with, other characters aside.
+    static bool InsideASolid(const Game::AI& ai) {
+        const Ketterbol::Kcc::KccMotor& motor = *ai.character()->Motor();
+        return OverlapsSolid(motor, motor.TransientPosition(),
+                             motor.CollidableLayers & ~(1u << Game::kCharacterLayer));
     }
     static bool AtHome(const Game::AI& ai) {
         const Vector3 p = ai.character()->Position();
@@ -141,15 +162,19 @@ TEST_F(MinersTest, TwentyThousandFramesOfMinersStayInTheWorldAndRepeat) {
         std::vector<Game::AI*> miners = Miners();
         std::vector<std::vector<Game::StateType>> seen(miners.size());
         float lowest = 0;
+        int inside = 0;
         for (int frame = 0; frame < 20000; frame += 50) {
             game.Step(50);
             for (std::size_t i = 0; i < miners.size(); ++i) {
                 const Game::StateType s = miners[i]->GetStateType();
                 if (seen[i].empty() || seen[i].back() != s) seen[i].push_back(s);
                 lowest = std::min(lowest, miners[i]->character()->Position().y);
+                // Sampled every 50 frames and at the end; a miner in its half-second fall is between places.
+                if (miners[i]->character()->Motor()->Enabled() && InsideASolid(*miners[i])) ++inside;
             }
         }
         EXPECT_GT(lowest, -130.0f);  // above the floor under the last level
+        EXPECT_EQ(inside, 0);
         // At least two changes of activity in 333 s (a full cycle is at most 350 s).
         for (const auto& states : seen) EXPECT_GE(states.size(), 3u);
         return Engine::Runtime::Current().StateHash();
@@ -158,6 +183,44 @@ TEST_F(MinersTest, TwentyThousandFramesOfMinersStayInTheWorldAndRepeat) {
     std::filesystem::remove_all(dataDir_);
     std::filesystem::create_directories(dataDir_);
     EXPECT_EQ(run(), first);
+}
+
+// A miner's auto-fall drops it one block into the intact column. It lands on the ledge at the next block's
+// top, stable, inside the block's volume (still solid for the player) but in nothing it collides with, and
+// stays there; from the level's last block it stops at the column's bottom instead of dropping through the
+// levels below.
+TEST_F(MinersTest, AnAutoFallIntoTheIntactColumnLandsOnTheNextBlockTop) {
+    GameRun run(dataDir_);
+    Game::DataTutorial::IsTutMainCompleted().SetValue(true);
+    run.LoadGame();
+    run.Step(static_cast<int>(3.1 / kDt));
+    std::vector<Game::AI*> miners = Miners();
+    for (Game::AI* ai : miners) ai->GoHome();
+    run.Step();
+    Game::AI& ai = *miners[0];
+    Ketterbol::Kcc::KccMotor& motor = *ai.character()->Motor();
+    motor.SetPosition({0.5f, 0.0f, 0.5f}, true);
+    ai.Mining();
+    const Game::LevelMine& level0 = *run.Manager().LevelMines()[0];
+    const uint32_t playerLayers = run.Player().Motor()->CollidableLayers;
+    for (const float landing : {-4.0f, -8.0f, -12.0f}) {
+        SCOPED_TRACE(landing);
+        // The fall starts within 8 s of reaching a block (3 s plus up to 5 s on level 0) and takes 0.5 s.
+        ASSERT_TRUE(run.StepUntil([&] { return !motor.Enabled(); }, static_cast<int>(8.5 / kDt)));
+        ASSERT_TRUE(run.StepUntil([&] { return motor.Enabled(); }, static_cast<int>(0.6 / kDt)));
+        run.Step(30);
+        const Vector3 p = motor.TransientPosition();
+        EXPECT_TRUE(motor.GroundingStatus.IsStableOnGround);
+        EXPECT_NEAR(p.y, landing, 0.05f);
+        EXPECT_LE(std::max(std::abs(p.x), std::abs(p.z)), 2.0f);
+        EXPECT_FALSE(InsideASolid(ai));
+        if (landing > -12.0f) {
+            EXPECT_TRUE(OverlapsSolid(motor, p, playerLayers));
+        }
+        run.Step(60);
+        EXPECT_NEAR(motor.TransientPosition().y, landing, 0.05f);
+    }
+    for (const Engine::Ref<Game::BlockMine>& block : level0.Blocks()) EXPECT_FALSE(block->IsDie());
 }
 
 }  // namespace

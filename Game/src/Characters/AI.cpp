@@ -456,7 +456,8 @@ void BuildMiner(Engine::GameObject& root) {
     root.AddComponent<AI>(Engine::Ref<Character>(character), Engine::Ref<Engine::WorldText>(label));
     auto& avoidance = root.AddComponent<AIAvoidance>();
     avoidance.layerMaskCharacter = 1 << kCharacterLayer;
-    avoidance.layerMaskObstacle = 1;
+    // The ground a miner walks on: the default layer and the ledges on the block column.
+    avoidance.layerMaskObstacle = 1 | (1 << kMinerLedgeLayer);
 }
 
 }  // namespace Game

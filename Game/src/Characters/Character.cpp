@@ -8,6 +8,7 @@
 #include <Game/Kcc/KccController.h>
 #include <Ketterbol/Kcc/KccMotor.h>
 
+#include <Game/Characters/CharacterBuilder.h>
 #include <Game/Characters/CharacterComponents.h>
 #include <Game/Characters/CharacterDig.h>
 #include <Game/Data/DataGame.h>
@@ -55,6 +56,10 @@ CharacterAutoDig* Character::AutoDig() const {
 void Character::Awake() {
     MonoBase::Awake();
     autoDig_ = GetComponent<CharacterAutoDig>();
+    // After the motor took its layers from the collision matrix: the player and the miners part on the
+    // mine blocks (see kBlockSolidLayer).
+    if (Ketterbol::Kcc::KccMotor* motor = Motor())
+        motor->CollidableLayers &= ~(1u << (isPlayer_ ? kMinerLedgeLayer : kBlockSolidLayer));
     if (Kcc::KccController* controller = Controller())
         controller->SetSpeedLevel(DataGame::SpeedLevel().Value());
     DataGame::SpeedLevel().EventValueChanged.Add(this, [this](int32_t, int32_t level) {

@@ -18,6 +18,7 @@ inline constexpr float kLevelSpacing = 16.0f;
 inline constexpr float kItemLocalY = -13.0f;  // items stand at this local height of their level
 inline constexpr float kChamberHeight = 4.0f;
 inline constexpr float kShaftHalf = 2.0f;
+inline constexpr float kLedgeThickness = 0.1f;  // the miners' ledge under each block top
 inline constexpr float kChamberHalfX = 10.0f;
 inline constexpr float kChamberMinZ = -30.0f;
 inline constexpr float kChamberMaxZ = 8.0f;

@@ -79,6 +79,15 @@ GameObject& TriggerBox(const std::string& name, Transform* parent, Vector3 posit
     return go;
 }
 
+// A thin ledge only the miners stand on, its top `top` above the block's top.
+void MinerLedge(Transform& block, const std::string& name, float top) {
+    using namespace Geometry;
+    GameObject& ledge = GameObject::Create(name, &block);
+    ledge.SetLayer(kMinerLedgeLayer);
+    ledge.GetTransform().SetLocalPosition({0, top - kLedgeThickness * 0.5f, 0});
+    ledge.AddComponent<Engine::BoxCollider>().SetSize({2 * kShaftHalf, kLedgeThickness, 2 * kShaftHalf});
+}
+
 Engine::Gradient BarGradient() {
     return Engine::Gradient::Of({{0.9f, 0.2f, 0.15f, 1}, {0.95f, 0.8f, 0.2f, 1}, {0.3f, 0.9f, 0.3f, 1}});
 }
@@ -120,9 +129,15 @@ Engine::Ref<LevelMine> BuildLevel(int index) {
                                        {2 * kTriggerHalf, kTriggerHeight, 2 * kTriggerHalf});
         Models::BlockMarkers m = Models::BuildMineBlock(block.GetTransform(), Models::LevelColor(index));
         if (m.root) {
-            auto& solid = m.root->AddComponent<Engine::BoxCollider>();
-            (void)solid;
+            m.root->AddComponent<Engine::BoxCollider>();
+            m.root->SetLayer(kBlockSolidLayer);
         }
+        // The miners' ledge: beside the block's root, so it stays when the block dies and goes with the
+        // level when the level is hidden.
+        MinerLedge(block.GetTransform(), "MinerLedge", 0);
+        // Under the last block too: a fall from it stays in the column rather than dropping through the
+        // levels below, which are not shown yet.
+        if (k == kBlocksPerLevel - 1) MinerLedge(block.GetTransform(), "MinerLedgeBottom", -kBlockHeight);
         BlockMineParts parts;
         parts.root = m.root;
         parts.collider = block.GetComponent<Engine::Collider>();
@@ -220,6 +235,8 @@ Engine::Ref<GuiGameplay> BuildHud(Engine::InputActionAsset& controls) {
 
 void BuildGameScene(Engine::Scene&) {
     Engine::Physics::SetLayerName(kCharacterLayer, "Character");
+    Engine::Physics::SetLayerName(kBlockSolidLayer, "BlockSolid");
+    Engine::Physics::SetLayerName(kMinerLedgeLayer, "MinerLedge");
     // Blocks and items leave by their own rules: a trigger switched off or destroyed reports no exit.
     Engine::Physics::SetReportExitsOnRemoval(false);
     Engine::RenderSettings::SetAmbientLight({0.36f, 0.38f, 0.42f, 1});

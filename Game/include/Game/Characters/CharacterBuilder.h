@@ -20,6 +20,10 @@ class PlayerControl;
 inline constexpr int kCharacterLayer = 8;
 // The layer of the ladders characters climb (the controller's ladder rays see only it).
 inline constexpr int kLadderLayer = 9;
+// The mine blocks' solids, which only the player stands on: a miner's auto-fall drops it one block into an
+// intact column, so miners pass through the solids and stand on a thin ledge at each block top instead.
+inline constexpr int kBlockSolidLayer = 10;
+inline constexpr int kMinerLedgeLayer = 11;
 
 struct CharacterSounds {
     std::shared_ptr<Ketterbol::Audio::AudioConfig> digSwing, digRock;
