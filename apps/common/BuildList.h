@@ -8,5 +8,9 @@
 namespace Delve {
 
 std::vector<Engine::SceneEntry> AppBuildList();
+#if KT_DEVELOPMENT
+// The shared pool's test scene as the only scene (development builds).
+std::vector<Engine::SceneEntry> TestPoolingBuildList();
+#endif
 
 }  // namespace Delve

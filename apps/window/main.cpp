@@ -71,6 +71,7 @@ struct Options {
     std::vector<std::string> screenshotsAt;  // "FRAME:FILE"
     std::string input;
     bool kitTestScene = false;
+    bool testPooling = false;  // development builds
 };
 
 void AddOptions(CLI::App& app, Options& opt, int sceneCount) {
@@ -107,6 +108,12 @@ void AddOptions(CLI::App& app, Options& opt, int sceneCount) {
     app.add_flag("--kit-test-scene", opt.kitTestScene,
                  "Open the publisher kit's test scene (ad and rating buttons) instead of the game")
         ->excludes("--scene");
+#if KT_DEVELOPMENT
+    app.add_flag("--test-pooling", opt.testPooling,
+                 "Open the shared pool's test scene (X takes a copy) instead of the game")
+        ->excludes("--scene")
+        ->excludes("--kit-test-scene");
+#endif
 }
 
 // Owns the SDL window and its GL context.
@@ -245,6 +252,12 @@ int main(int argc, char** argv) {
         buildList = {{TorvelSdk::TestScene::kSceneName, TorvelSdk::TestScene::Build}};
         opt.run.scene = 0;
     }
+#if KT_DEVELOPMENT
+    if (opt.testPooling) {
+        buildList = Delve::TestPoolingBuildList();
+        opt.run.scene = 0;
+    }
+#endif
 
     Window window;
     if (!window.Open(opt)) return 1;

@@ -71,14 +71,16 @@ public:
         ::unsetenv("KT_DATA_DIR");
     }
 
-    // The kit started with a fake ad network that fills every request at once.
-    void StartKit() {
+    // The kit started with a fake ad network that fills every request at once (with a banner unit when
+    // asked).
+    void StartKit(bool withBanner = false) {
         TorvelSdk::KitState& kit = TorvelSdk::Kit();
         kit.config = TorvelSdk::TorvelConfig{};
         kit.config->appToken = "A";
         kit.config->logBaseUrl = "http://127.0.0.1:1/log";
         kit.config->maxInterstitial = "inter-1";
         kit.config->maxRewarded = "rewarded-1";
+        if (withBanner) kit.config->maxBanner = "banner-1";
         kit.configLoaded = true;
         kit.platform.analytics = analytics;
         kit.firebaseInitialized->store(true);

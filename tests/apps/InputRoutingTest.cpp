@@ -78,7 +78,8 @@ protected:
 
 TEST_F(Routing, KeysMouseAndTheWheelReachTheDevices) {
     auto& keyboard = Engine::Keyboard::Current();
-    for (SDL_Keycode k : {SDLK_w, SDLK_3, SDLK_AC_BACK, SDLK_LEFT, SDLK_F5}) {  // f5 has no control: ignored
+    // f13 has no control: ignored.
+    for (SDL_Keycode k : {SDLK_w, SDLK_3, SDLK_AC_BACK, SDLK_LEFT, SDLK_F1, SDLK_F13}) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = k;
@@ -88,6 +89,7 @@ TEST_F(Routing, KeysMouseAndTheWheelReachTheDevices) {
     EXPECT_TRUE(keyboard.IsKeyDown(Engine::Key::Digit3));
     EXPECT_TRUE(keyboard.IsKeyDown(Engine::Key::Escape));  // the phone's back button
     EXPECT_TRUE(keyboard.IsKeyDown(Engine::Key::LeftArrow));
+    EXPECT_TRUE(keyboard.IsKeyDown(Engine::Key::F1));  // the debug overlay's key
     SDL_Event up{};
     up.type = SDL_KEYUP;
     up.key.keysym.sym = SDLK_w;

@@ -30,6 +30,7 @@
 #include <Game/World/ShopPickaxe.h>
 
 #include <Game/Scenes/Models.h>
+#include "DebugBuild.h"
 #include "GameGeometry.h"
 #include "GameSounds.h"
 #include "HudBuild.h"
@@ -303,6 +304,7 @@ void BuildGameScene(Engine::Scene&) {
     };
     GameObject::Create("PoolManager")
         .AddComponent<PoolManager>(std::move(pool), hud.Get() ? &hud->GetTransform() : nullptr);
+    BuildDebugOverlay();
 }
 
 }  // namespace Game::Scenes

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace Engine::Log {
 namespace {
@@ -13,6 +14,17 @@ std::mutex& SinkMutex() {
 Sink& CurrentSink() {
     static Sink sink;
     return sink;
+}
+
+struct Listeners {
+    // Held while listeners run, so a removal waits for a call in flight.
+    std::mutex mutex;
+    std::vector<std::pair<ListenerId, Sink>> list;
+    ListenerId next = 1;
+};
+Listeners& TheListeners() {
+    static Listeners listeners;
+    return listeners;
 }
 
 void WriteStderr(LogLevel level, std::string_view message) {
@@ -32,6 +44,23 @@ void Write(LogLevel level, std::string_view message) {
         sink(level, message);
     else
         WriteStderr(level, message);
+    Listeners& listeners = TheListeners();
+    std::lock_guard lock(listeners.mutex);
+    for (const auto& [id, listener] : listeners.list) listener(level, message);
+}
+
+ListenerId AddListener(Sink listener) {
+    Listeners& listeners = TheListeners();
+    std::lock_guard lock(listeners.mutex);
+    const ListenerId id = listeners.next++;
+    if (listener) listeners.list.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void RemoveListener(ListenerId id) {
+    Listeners& listeners = TheListeners();
+    std::lock_guard lock(listeners.mutex);
+    std::erase_if(listeners.list, [id](const auto& entry) { return entry.first == id; });
 }
 
 Sink SetSink(Sink sink) {

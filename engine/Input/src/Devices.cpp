@@ -5,13 +5,14 @@ namespace Engine {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kKeyNames = {
-    "a",          "b",        "c",         "d",       "e",         "f",         "g",
-    "h",          "i",        "j",         "k",       "l",         "m",         "n",
-    "o",          "p",        "q",         "r",       "s",         "t",         "u",
-    "v",          "w",        "x",         "y",       "z",         "digit0",    "digit1",
-    "digit2",     "digit3",   "digit4",    "digit5",  "digit6",    "digit7",    "digit8",
-    "digit9",     "space",    "escape",    "enter",   "tab",       "backspace", "leftShift",
-    "rightShift", "leftCtrl", "rightCtrl", "upArrow", "downArrow", "leftArrow", "rightArrow",
+    "a",          "b",         "c",          "d",        "e",         "f",       "g",         "h",
+    "i",          "j",         "k",          "l",        "m",         "n",       "o",         "p",
+    "q",          "r",         "s",          "t",        "u",         "v",       "w",         "x",
+    "y",          "z",         "digit0",     "digit1",   "digit2",    "digit3",  "digit4",    "digit5",
+    "digit6",     "digit7",    "digit8",     "digit9",   "space",     "escape",  "enter",     "tab",
+    "backspace",  "leftShift", "rightShift", "leftCtrl", "rightCtrl", "upArrow", "downArrow", "leftArrow",
+    "rightArrow", "f1",        "f2",         "f3",       "f4",        "f5",      "f6",        "f7",
+    "f8",         "f9",        "f10",        "f11",      "f12",
 };
 
 std::size_t Index(Key key) {

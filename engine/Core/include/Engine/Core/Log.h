@@ -1,5 +1,6 @@
 #pragma once
 // The engine's log. Lines go to a sink (stderr by default); tests swap in a capturing sink.
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
@@ -26,6 +27,12 @@ using Sink = std::function<void(LogLevel, std::string_view)>;
 void Write(LogLevel level, std::string_view message);
 // Replaces the sink and returns the previous one; an empty sink restores stderr.
 Sink SetSink(Sink sink);
+
+// Listeners see every line besides the sink (the in-game console), on the thread that wrote it. A listener
+// must not log. Once RemoveListener returns, the listener is not running and is never called again.
+using ListenerId = uint64_t;
+ListenerId AddListener(Sink listener);
+void RemoveListener(ListenerId id);
 
 template <class... A>
 void Info(fmt::format_string<A...> f, A&&... a) {

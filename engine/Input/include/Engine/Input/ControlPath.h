@@ -3,7 +3,7 @@
 // write to.
 //
 //   <Keyboard>/a .. z, digit0 .. digit9, space, escape, enter, tab, backspace, leftShift, rightShift,
-//              leftCtrl, rightCtrl, upArrow, downArrow, leftArrow, rightArrow          (buttons)
+//              leftCtrl, rightCtrl, upArrow, downArrow, leftArrow, rightArrow, f1 .. f12 (buttons)
 //   <Mouse>/position, delta, scroll (2D); leftButton, rightButton, middleButton         (buttons)
 //   <Touchscreen>/primaryTouch/position, primaryTouch/delta (2D); primaryTouch/press    (button)
 //   <Pointer>/position, delta (2D); press (button): the mouse and the primary touch together; writes
