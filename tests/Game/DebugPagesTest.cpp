@@ -15,6 +15,7 @@
 
 #include <Game/Config/FactoryConfig.h>
 #include <Game/Data/DataAds.h>
+#include <Game/Data/DataTutorial.h>
 #include <Game/Screens/DebugPages.h>
 
 #include "GameSceneSupport.h"
@@ -30,9 +31,10 @@ using TorvelSdk::AdFormat;
 
 class DebugPagesTest : public GameSceneSupport::GameSceneTest {
 protected:
-    void Start() {
+    void Start(bool tutorialDone = false) {
         run.emplace(dataDir_);
         run->StartKit(true);
+        if (tutorialDone) Game::DataTutorial::IsTutMainCompleted().SetValue(true);
         run->LoadGame();
         overlay = DebugOverlay::Find();
         ASSERT_NE(overlay, nullptr);
@@ -108,6 +110,20 @@ TEST_F(DebugPagesTest, AdsSwitchesSetTheRecordsTheRemovedAdsStateAndTheNoteSaysT
     // Each switch sets its own record only.
     EXPECT_FALSE(Game::DataAds::RewardEnabled().Value());
     EXPECT_TRUE(Game::DataAds::InterEnabled().Value());
+}
+
+// After the tutorial the scene's player banner shows the banner; the switch hides and shows it at once.
+TEST_F(DebugPagesTest, TheBannerSwitchHidesAndShowsThePlayersBanner) {
+    Start(true);
+    OpenIndexRow(1);
+    const auto& banner = run->network->View(AdFormat::Banner);
+    ASSERT_TRUE(banner.created);
+    EXPECT_TRUE(banner.visible);
+    Tap(Row(3));
+    EXPECT_FALSE(Game::DataAds::BannerEnabled().Value());
+    EXPECT_FALSE(banner.visible);
+    Tap(Row(3));
+    EXPECT_TRUE(banner.visible);
 }
 
 TEST_F(DebugPagesTest, AdsButtonsCallTheKit) {
