@@ -385,7 +385,7 @@ TEST_F(GameSceneZones, TheTitlesTrackPlaysOnIntoTheGame) {
 }
 
 // The zones as placed in the game scene answer the player: the surface track from the start, the mine's
-// below the surface and back on surfacing, the training loop, the confirm stand's ring.
+// after a fall into the shaft and back on surfacing, the training loop, the confirm stand's ring.
 TEST_F(GameSceneZones, TheGameScenesZonesAnswerThePlayer) {
     GameSceneSupport::GameRun run(dataDir_);
     run.LoadGame();
@@ -395,9 +395,16 @@ TEST_F(GameSceneZones, TheGameScenesZonesAnswerThePlayer) {
         player.Motor()->SetPosition(to, true);
         run.Step(4);
     };
-    teleport({-5, -15.95f, -7});  // level 1's chamber
+    // Down the shaft: the first block gives way under the player.
+    teleport({0, 0.05f, 0});
+    EXPECT_EQ(Playing(), "MusicSurface");
+    Game::BlockMine* first =
+        run.Manager().LevelMines()[0]->GetGameObject().GetComponentInChildren<Game::BlockMine>();
+    ASSERT_NE(first, nullptr);
+    first->Die();
+    ASSERT_TRUE(run.StepUntil([&] { return player.Position().y < -3.9f; }, 120));
     EXPECT_EQ(Playing(), "MusicMine");
-    teleport({0, 0.05f, 12});
+    teleport({0, 0.05f, 12});  // where surfacing lands
     EXPECT_EQ(Playing(), "MusicSurface");
 
     const std::vector<Game::SFXTrigger*> zones = Engine::FindObjectsByType<Game::SFXTrigger>();

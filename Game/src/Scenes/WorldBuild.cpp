@@ -18,6 +18,7 @@
 #include <Game/World/Ladder.h>
 #include <Game/World/ShopStand.h>
 #include <Game/World/SoundZones.h>
+#include "GameGeometry.h"
 #include "GameMusic.h"
 #include "UiBuild.h"
 
@@ -142,12 +143,15 @@ void BuildConfirmStand(Transform& env) {
 }  // namespace
 
 void BuildWorldExtras(Engine::Transform& env) {
+    using Geometry::kStart;
     Engine::Physics::SetLayerName(kLadderLayer, "Ladder");
     const GameMusic& music = Music();
     GameObject::Create("Music", &env).AddComponent<BGMStarter>(music.surface);
-    // The surface above y = -0.5 and the mine from y = -1 down to its floor.
-    Zone("MusicSurface", env, {0, 4.5f, 0}, {60, 10, 60}).AddComponent<BGMTrigger>(music.surface);
-    Zone("MusicMine", env, {0, -65, -11}, {22, 128, 40}).AddComponent<BGMTrigger>(music.mine);
+    // Gates rather than volumes: a trigger a character stands inside costs a penetration test every step.
+    // Whoever falls into the shaft passes the mine's, just under the surface; surfacing lands on the
+    // surface's.
+    Zone("MusicSurface", env, {kStart.x, 1, kStart.z}, {6, 2, 6}).AddComponent<BGMTrigger>(music.surface);
+    Zone("MusicMine", env, {0, -1.25f, 0}, {4, 0.5f, 4}).AddComponent<BGMTrigger>(music.mine);
     // The west training blocks hammer while anyone trains there.
     Zone("SoundTraining", env, {-18, 1.5f, -2}, {8, 3, 14})
         .AddComponent<SFXTrigger>(music.training, true, true);
