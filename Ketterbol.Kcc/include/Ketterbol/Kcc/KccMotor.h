@@ -30,21 +30,22 @@ inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 
 class KccMotor : public Engine::Behaviour {
 public:
-    // ---- constants
-    static constexpr int MaxHitsBudget = 16;
-    static constexpr int MaxCollisionBudget = 16;
-    static constexpr int MaxRigidbodyOverlapsCount = 16;
-    static constexpr int MaxGroundingSweepIterations = 2;
-    static constexpr float CollisionOffset = 0.01f;
-    static constexpr float GroundProbeReboundDistance = 0.02f;
-    static constexpr float MinimumGroundProbingDistance = 0.005f;
-    static constexpr float GroundProbingBackstepDistance = 0.1f;
-    static constexpr float SweepProbingBackstepDistance = 0.002f;
-    static constexpr float SecondaryProbesVertical = 0.02f;
-    static constexpr float SecondaryProbesHorizontal = 0.001f;
-    static constexpr float MinVelocityMagnitude = 0.01f;
-    static constexpr float SteppingForwardDistance = 0.03f;
-    static constexpr float MinDistanceForLedge = 0.05f;
+    // ---- constants (distances in metres)
+    static constexpr int MaxHitsBudget = 16;               // entries of the hit buffer
+    static constexpr int MaxCollisionBudget = 16;          // entries of the collider buffer
+    static constexpr int MaxRigidbodyOverlapsCount = 16;   // entries of the overlap and rigid-body hit arrays
+    static constexpr int MaxGroundingSweepIterations = 2;  // ground probing sweeps at most this many plus one
+    static constexpr float CollisionOffset = 0.01f;        // skin kept off what the capsule touches
+    static constexpr float GroundProbeReboundDistance = 0.02f;     // longest probe on after an unstable hit
+    static constexpr float MinimumGroundProbingDistance = 0.005f;  // shortest ground probe
+    static constexpr float GroundProbingBackstepDistance = 0.1f;   // ground sweeps start this far behind
+    static constexpr float SweepProbingBackstepDistance = 0.002f;  // movement sweeps start this far behind
+    static constexpr float SecondaryProbesVertical = 0.02f;        // ledge rays start this far above the hit
+    static constexpr float SecondaryProbesHorizontal = 0.001f;     // and this far to either side of it
+    static constexpr float MinVelocityMagnitude = 0.01f;           // metres per second; slower becomes zero
+    static constexpr float SteppingForwardDistance = 0.03f;        // how far past a step face it is climbed
+    static constexpr float MinDistanceForLedge = 0.05f;            // ledge ray depth with steps off
+    // Cosine: a hit normal whose dot with up is within this is a vertical face.
     static constexpr float CorrelationForVerticalObstruction = 0.01f;
 
     // ---- settings (class defaults; templates set their own)

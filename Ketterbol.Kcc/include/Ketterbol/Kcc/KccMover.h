@@ -18,7 +18,7 @@ namespace Ketterbol::Kcc {
 class KccMover : public Engine::Behaviour {
 public:
     Engine::Ref<Engine::Rigidbody> Rigidbody;  // the object's own, kept kinematic
-    // Moved by the physics engine toward the new pose (true), or placed there (false).
+    // Moved by the physics engine toward the new pose (true, the default), or placed there (false).
     bool MoveWithPhysics = true;
     // The driver; set by the driver itself. A mover without one stands still.
     Engine::Ref<IKccMover> MoverController;
