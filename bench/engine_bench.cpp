@@ -138,6 +138,23 @@ void BM_EventAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_EventAdd)->Arg(1000);
 
+// Removing the same `count` handlers again, in the order they were added (as objects made together are
+// destroyed together); the adds are not timed.
+void BM_EventRemove(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    std::vector<Sink> sinks(static_cast<std::size_t>(count));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::Event<int> ev;
+        for (auto& s : sinks) ev.Add(&s, [p = &s](int v) { p->On(v); });
+        state.ResumeTiming();
+        for (auto& s : sinks) ev.Remove(&s);
+        benchmark::DoNotOptimize(ev.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_EventRemove)->Arg(1000);
+
 void BM_VectorOfFunctionsAdd(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     std::vector<Sink> sinks(static_cast<std::size_t>(count));

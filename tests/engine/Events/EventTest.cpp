@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,7 @@ TEST(Event, DuplicatesLastOccurrenceRemovalAndAbsentRemoval) {
         {{{'+', 1}, {'+', 0}, {'+', 1}, {'-', 1}, {'r', 1}}, {"b1", "a1"}},
         {{{'-', 0}, {'+', 1}, {'-', 0}, {'r', 1}}, {"b1"}},
         {{{'+', 0}, {'-', 0}, {'r', 1}}, {}},
+        {{{'+', 0}, {'+', 1}, {'-', 0}, {'+', 0}, {'r', 1}}, {"b1", "a1"}},  // re-added: at the end
     };
     for (const Case& c : cases) {
         std::vector<std::string> log;
@@ -102,6 +107,68 @@ TEST(Event, AWeakHandlerWhoseTargetIsGoneIsSkippedAndKeepsItsPlace) {
     EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "a1", "b2"}));
     ev.Remove(Engine::HandlerKey{&a, nullptr});  // the last occurrence
     EXPECT_EQ(ev.Count(), 2u);
+}
+
+// Lists growing long (indexed, with blanks) and shrinking (compacted) against a plain vector doing the same:
+// random adds with duplicates, removals of present and absent handlers, raises, and raises during which a
+// handler removes one handler and adds another.
+TEST(Event, LongListsBehaveAsAPlainListWould) {
+    constexpr int kListeners = 48;
+    std::vector<int> calls, model;
+    struct Mutation {
+        int remove = -1, add = -1;
+    } pending;
+    Event<> ev;
+    std::vector<int> ids(kListeners);
+    const auto removeFromModel = [&](int who) {
+        const auto it = std::find(model.rbegin(), model.rend(), who);
+        if (it != model.rend()) model.erase(std::next(it).base());
+    };
+    std::function<void(int)> add = [&](int who) {
+        ev.Add(&ids[who], [&, who] {
+            calls.push_back(who);
+            if (pending.remove < 0) return;
+            const Mutation m = std::exchange(pending, {});
+            ev.Remove(&ids[m.remove]);
+            removeFromModel(m.remove);
+            add(m.add);
+        });
+        model.push_back(who);
+    };
+    std::mt19937 random(7);
+    for (int op = 0; op < 6000; ++op) {
+        const int who = static_cast<int>(random() % kListeners);
+        // Phases that grow the list long (raises changing it as they go), then shrink it through compaction.
+        const bool growing = (op / 1000) % 2 == 0;
+        const unsigned kind = random() % 20;
+        if (kind < (growing ? 12u : 3u)) {
+            add(who);
+        } else if (kind < 19) {
+            ev.Remove(&ids[who]);
+            removeFromModel(who);
+        } else {
+            if (growing && random() % 4 == 0) pending = {static_cast<int>(random() % kListeners), who};
+            const std::vector<int> expected = model;  // the list as it stood when the raise began
+            calls.clear();
+            ev.Raise();
+            pending = {};
+            ASSERT_EQ(calls, expected) << "op " << op;
+        }
+        ASSERT_EQ(ev.Count(), model.size()) << "op " << op;
+        ASSERT_EQ(ev.Contains(Engine::HandlerKey{&ids[who], nullptr}),
+                  std::find(model.begin(), model.end(), who) != model.end());
+    }
+}
+
+TEST(Event, ARemovedHandlerIsReleasedAtOnce) {
+    auto held = std::make_shared<int>(0);
+    Event<> ev;
+    int others[20];
+    for (int& o : others) ev.Add(&o, [] {});
+    ev.Add(held.get(), [held] {});
+    EXPECT_EQ(held.use_count(), 2);
+    ev.Remove(held.get());
+    EXPECT_EQ(held.use_count(), 1);
 }
 
 }  // namespace

@@ -9,7 +9,12 @@
 //   absent handler does nothing;
 // - a handler is identified by (target, method) or by an explicit token;
 // - nothing is caught: an exception ends the raise and reaches the raiser.
+//
+// Removal blanks the slot (no shift); blanks are dropped once they outnumber the live slots, or when a raise
+// holding the list forces a copy. Long lists keep a key index, so finding the last occurrence is constant
+// time.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -51,7 +56,7 @@ public:
     void Add(T* obj) {
         Slot s(HandlerKey{obj, MethodId<Method>()}, &CallDirect<Method, T>);
         std::memcpy(s.data, &obj, sizeof obj);
-        Writable().push_back(std::move(s));
+        Append(std::move(s));
     }
     // Member-function handler through a weak handle (anything small and trivially copyable with a Get()
     // that reads null once its target is gone): a target gone by the time a raise reaches it is skipped.
@@ -61,7 +66,7 @@ public:
         static_assert(std::is_trivially_copyable_v<Weak> && sizeof(Weak) <= kInline);
         Slot s(key, &CallWeak<Method, Weak>);
         std::memcpy(s.data, &weak, sizeof weak);
-        Writable().push_back(std::move(s));
+        Append(std::move(s));
     }
     template <auto Method, class T>
     void Remove(T* obj) {
@@ -73,7 +78,7 @@ public:
     }
 
     // Handler with an explicit identity (a token address, or a target plus a token).
-    void Add(HandlerKey key, Handler fn) { Writable().emplace_back(key, std::move(fn)); }
+    void Add(HandlerKey key, Handler fn) { Append(Slot(key, std::move(fn))); }
     void Add(const void* token, Handler fn) { Add(HandlerKey{token, nullptr}, std::move(fn)); }
     // A small callable whose copies are plain byte copies (a lambda capturing pointers or handles) is kept
     // in the slot itself; anything else goes through the general form.
@@ -86,7 +91,7 @@ public:
                       std::is_invocable_v<const Fn&, Args...>) {
             Slot s(key, &CallInline<Fn>);
             new (s.data) Fn(std::forward<F>(fn));
-            Writable().push_back(std::move(s));
+            Append(std::move(s));
         } else {
             Add(key, Handler(std::forward<F>(fn)));
         }
@@ -98,35 +103,26 @@ public:
     }
 
     void Remove(HandlerKey key) {
-        if (!slots_) return;
-        const auto& cur = *slots_;
-        for (std::size_t i = cur.size(); i-- > 0;) {
-            if (cur[i].key == key) {
-                auto& list = Writable();
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
-        }
+        if (!list_ || list_->Last(key) == kNone) return;
+        List& list = Writable();  // a copy moves the slots: look again
+        list.Kill(list.Last(key));
+        if (list.dead > list.Live()) list.Compact();
     }
     void Remove(const void* token) { Remove(HandlerKey{token, nullptr}); }
 
-    bool Contains(HandlerKey key) const {
-        if (!slots_) return false;
-        for (const auto& s : *slots_)
-            if (s.key == key) return true;
-        return false;
-    }
+    bool Contains(HandlerKey key) const { return list_ && list_->Last(key) != kNone; }
 
-    bool Empty() const { return !slots_ || slots_->empty(); }
-    std::size_t Count() const { return slots_ ? slots_->size() : 0; }
-    void Clear() { slots_.reset(); }
+    bool Empty() const { return Count() == 0; }
+    std::size_t Count() const { return list_ ? list_->Live() : 0; }
+    void Clear() { list_.reset(); }
 
     // Calls every handler of the list as it stands now.
     template <class... CallArgs>
     void Raise(CallArgs&&... args) const {
-        std::shared_ptr<const std::vector<Slot>> snapshot = slots_;
+        std::shared_ptr<const List> snapshot = list_;
         if (!snapshot) return;
-        for (const auto& s : *snapshot) s.call(s, args...);
+        for (const auto& s : snapshot->slots)
+            if (s.call) s.call(s, args...);
     }
     template <class... CallArgs>
     void operator()(CallArgs&&... args) const {
@@ -181,6 +177,106 @@ private:
             if (IsFunction()) fn.~Shared();
         }
         bool IsFunction() const { return call == &CallFunction; }
+        // A removed slot: skipped by raises, its handler released at once.
+        void Blank() {
+            if (IsFunction()) fn.~Shared();
+            call = nullptr;
+            std::memset(data, 0, kInline);
+        }
+    };
+
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    // Lists shorter than this are searched from the back; from this length on a removal builds the index.
+    static constexpr std::size_t kIndexFrom = 16;
+
+    // The slots in order (blanks included), and for long lists an index from each key to its last live
+    // occurrence, each occurrence linking to the one before (`prev`, parallel to the slots).
+    struct List {
+        struct Entry {
+            HandlerKey key;
+            std::uint32_t last = kNone;
+            bool used = false;
+        };
+        std::vector<Slot> slots;
+        std::vector<std::uint32_t> prev;
+        std::vector<Entry> table;  // open addressing, a power of two long, at most half full
+        std::size_t dead = 0;
+        std::size_t entries = 0;
+
+        std::size_t Live() const { return slots.size() - dead; }
+        bool Indexed() const { return !table.empty(); }
+
+        static std::size_t Hash(const HandlerKey& k) {
+            auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(k.target)) *
+                     0x9E3779B97F4A7C15ull;
+            h ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(k.method)) *
+                 0xC2B2AE3D27D4EB4Full;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+        // Where the key's entry is, or the free entry where it would go.
+        std::size_t Probe(const HandlerKey& k) const {
+            const std::size_t mask = table.size() - 1;
+            std::size_t i = Hash(k) & mask;
+            while (table[i].used && !(table[i].key == k)) i = (i + 1) & mask;
+            return i;
+        }
+
+        std::uint32_t Last(const HandlerKey& k) const {
+            if (Indexed()) {
+                const Entry& e = table[Probe(k)];
+                return e.used ? e.last : kNone;
+            }
+            for (std::size_t i = slots.size(); i-- > 0;)
+                if (slots[i].call && slots[i].key == k) return static_cast<std::uint32_t>(i);
+            return kNone;
+        }
+
+        void Link(std::uint32_t at) {
+            Entry& e = table[Probe(slots[at].key)];
+            if (!e.used) {
+                e = Entry{slots[at].key, kNone, true};
+                ++entries;
+            }
+            prev[at] = e.last;
+            e.last = at;
+        }
+        void Push(Slot&& s) {
+            slots.push_back(std::move(s));
+            if (!Indexed()) return;
+            prev.push_back(kNone);
+            if ((entries + 1) * 2 > table.size())
+                Reindex(table.size() * 2);  // links the new slot too
+            else
+                Link(static_cast<std::uint32_t>(slots.size() - 1));
+        }
+        void Kill(std::uint32_t at) {
+            if (!Indexed() && slots.size() >= kIndexFrom) Reindex(16);
+            if (Indexed()) table[Probe(slots[at].key)].last = prev[at];  // `at` is the key's last occurrence
+            slots[at].Blank();
+            ++dead;
+        }
+        // Rebuilds the index over the live slots, with room for at least `capacity` keys.
+        void Reindex(std::size_t capacity) {
+            std::size_t size = 16;
+            while (size < capacity || size < 2 * Live()) size *= 2;
+            table.assign(size, Entry{});
+            entries = 0;
+            prev.assign(slots.size(), kNone);
+            for (std::size_t i = 0; i < slots.size(); ++i)
+                if (slots[i].call) Link(static_cast<std::uint32_t>(i));
+        }
+        // Drops the blanks, keeping the order.
+        void Compact() {
+            std::size_t out = 0;
+            for (std::size_t i = 0; i < slots.size(); ++i)
+                if (slots[i].call) {
+                    if (out != i) slots[out] = std::move(slots[i]);
+                    ++out;
+                }
+            slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(out), slots.end());
+            dead = 0;
+            if (Indexed()) Reindex(0);
+        }
     };
 
     static void CallFunction(const Slot& s, Args... args) { (*s.fn)(args...); }
@@ -200,16 +296,24 @@ private:
         std::memcpy(&weak, s.data, sizeof weak);
         if (auto* obj = weak.Get()) (obj->*Method)(args...);
     }
-    // The list to change: in place unless a raise holds it (its snapshot must not move), else a copy.
-    std::vector<Slot>& Writable() {
-        if (!slots_)
-            slots_ = std::make_shared<std::vector<Slot>>();
-        else if (slots_.use_count() > 1)
-            slots_ = std::make_shared<std::vector<Slot>>(*slots_);
-        return *slots_;
+    // The list to change: in place unless a raise holds it (its snapshot must not move), else a copy without
+    // the blanks.
+    List& Writable() {
+        if (!list_) {
+            list_ = std::make_shared<List>();
+        } else if (list_.use_count() > 1) {
+            auto copy = std::make_shared<List>();
+            copy->slots.reserve(list_->Live() + 1);
+            for (const Slot& s : list_->slots)
+                if (s.call) copy->slots.push_back(s);
+            if (list_->Indexed()) copy->Reindex(0);
+            list_ = std::move(copy);
+        }
+        return *list_;
     }
+    void Append(Slot&& s) { Writable().Push(std::move(s)); }
 
-    std::shared_ptr<std::vector<Slot>> slots_;
+    std::shared_ptr<List> list_;
 };
 
 }  // namespace Engine
