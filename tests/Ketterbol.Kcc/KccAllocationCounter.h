@@ -7,14 +7,38 @@
 #include <cstdlib>
 #include <new>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <LinearMath/btAlignedAllocator.h>
 
 namespace KccAllocations {
 
 inline std::atomic<uint64_t> count{0};
 
-inline void* TryAllocate(std::size_t size) noexcept {
+// With `Arm()`, the first allocation after it keeps its call stack, which `PrintFirst()` writes out: the
+// place to look when a count that should be zero is not.
+inline std::atomic<bool> armed{false};
+inline void* first[48];
+inline int firstDepth = 0;
+
+inline void Note() noexcept {
     count.fetch_add(1, std::memory_order_relaxed);
+    if (armed.exchange(false, std::memory_order_relaxed)) firstDepth = ::backtrace(first, 48);
+}
+inline void Arm() {
+    void* warm[1];
+    ::backtrace(warm, 1);  // its first call loads the unwinder, which allocates
+    firstDepth = 0;
+    armed.store(true);
+}
+inline void PrintFirst() {
+    armed.store(false);
+    if (firstDepth > 0) ::backtrace_symbols_fd(first, firstDepth, STDERR_FILENO);
+}
+
+inline void* TryAllocate(std::size_t size) noexcept {
+    Note();
     return std::malloc(size ? size : 1);
 }
 inline void* Allocate(std::size_t size) {
@@ -22,7 +46,7 @@ inline void* Allocate(std::size_t size) {
     throw std::bad_alloc();
 }
 inline void* TryAllocateAligned(std::size_t size, std::align_val_t alignment) noexcept {
-    count.fetch_add(1, std::memory_order_relaxed);
+    Note();
     const auto a = static_cast<std::size_t>(alignment);
     return std::aligned_alloc(a, ((size ? size : 1) + a - 1) / a * a);  // a multiple of the alignment
 }
@@ -32,7 +56,7 @@ inline void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
 }
 
 inline void* BulletAllocate(std::size_t size) {
-    count.fetch_add(1, std::memory_order_relaxed);
+    Note();
     return std::malloc(size);
 }
 inline void BulletFree(void* p) {

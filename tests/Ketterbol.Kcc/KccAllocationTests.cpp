@@ -65,6 +65,31 @@ TEST_F(KccScene, AWarmStepOfAHundredSolidCapsulesAndThePhysicsStepAllocatesNothi
     EXPECT_EQ(KccAllocations::count.load() - before, 0u);
 }
 
+// The benchmark's box field (400 boxes 1 x 1 x 1 too high to step on, walkers blocked and sliding along them,
+// jamming among each other): 20 and 100 solid capsules, the motor's tick and the physics step, over 3000 warm
+// steps, long enough for the rare pair or contact the world has not met before.
+class BoxFieldAllocations : public KccScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BoxFieldAllocations, ThousandsOfWarmStepsAllocateNothing) {
+    BuildField(Field::Boxes);
+    for (int k = 0; k < GetParam(); ++k) {
+        Walker& walker = AddFieldWalker(k);
+        walker.WrapAt = Field::kHalfSquare;
+        walker.Motor->SetCapsuleCollisionsActivation(true);
+    }
+    ManualSimulation();
+    for (int i = 0; i < Field::kWarmUp; ++i) Simulate(Field::kDt);
+
+    KccAllocations::Arm();
+    const uint64_t before = KccAllocations::count.load();
+    for (int i = 0; i < 3000; ++i) Simulate(Field::kDt);
+    const uint64_t allocations = KccAllocations::count.load() - before;
+    EXPECT_EQ(allocations, 0u);
+    if (allocations) KccAllocations::PrintFirst();
+}
+
+INSTANTIATE_TEST_SUITE_P(Capsules, BoxFieldAllocations, ::testing::Values(20, 100));
+
 INSTANTIATE_TEST_SUITE_P(Capsules, Allocations, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Solid" : "Trigger"; });
 

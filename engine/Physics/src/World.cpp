@@ -52,12 +52,28 @@ bool IsDynamic(const Piece& p) {
     return p.body && !p.body->IsKinematic();
 }
 
+// Solid pairs with no dynamic side: no response, and their notices come from the facade's own closest points.
+bool Responseless(const Piece* a, const Piece* b) {
+    return a && b && !a->trigger && !b->trigger && !IsDynamic(*a) && !IsDynamic(*b);
+}
+
+const Piece* PieceOf(const btBroadphaseProxy* proxy) {
+    return PieceOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+// Bullet's narrow phase only for pairs that need it: a responseless pair would get a collision algorithm
+// and a manifold that nothing reads, an allocation each time the count of such pairs reaches a new high.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if (Responseless(PieceOf(pair.m_pProxy0), PieceOf(pair.m_pProxy1))) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 // Which pieces the broadphase pairs: matching layers, not parts of one body, and only pairs that
 // can produce a response or a notice (static scenery against static scenery never does).
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const Piece* a = PieceOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-        const Piece* b = PieceOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        const Piece* a = PieceOf(p0);
+        const Piece* b = PieceOf(p1);
         if (!a || !b) return false;
         if ((a->collidesWith & b->layerBits) == 0) return false;
         Rigidbody* ra = OwnerBody(*a);
@@ -104,6 +120,7 @@ World::World(Runtime& runtime) : runtime_(runtime) {
     // A fixed contact threshold: the relative one drops below a character's skin for small shapes.
     dispatcher_->setDispatcherFlags(dispatcher_->getDispatcherFlags() &
                                     ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
+    dispatcher_->setNearCallback(&NearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -118,6 +135,9 @@ World::World(Runtime& runtime) : runtime_(runtime) {
     hitScratch.reserve(128);
     overlapScratch.reserve(128);
     pieceScratch.reserve(256);
+    receivers_.reserve(32);
+    contacts_.reserve(16);
+    deliveredContacts_.reserve(16);
 }
 
 World::~World() {
@@ -422,11 +442,19 @@ void World::ExtractPiece(Piece& p) {
 // Bullet's pair cache grows (allocates) when a moved piece first overlaps more pieces than the cache
 // has ever held, which would happen in the middle of a step's transform sync. Room for kPairsPerPiece
 // pairs per pairing piece is made when a piece joins instead. The cache grows its array and hash
-// table only as pairs are added, so placeholder pairs are added and taken out again.
+// table only as pairs are added, so placeholder pairs are added and taken out again. The notice buffers
+// get the same room: touching pairs are broadphase pairs, so they too would otherwise grow in a step
+// whenever the crowd touches more pairs at once than ever before.
 void World::ReservePairs() {
     constexpr int kPairsPerPiece = 32;
     btOverlappingPairCache* cache = broadphase_->getOverlappingPairCache();
     const int wanted = kPairsPerPiece * pairingPieces_ + 64;
+    const auto pairs = static_cast<std::size_t>(wanted);
+    for (auto* list : {&pairs_, &scratchPairs_, &exits_}) list->reserve(pairs);
+    ranges_.reserve(pairs);
+    enters_.reserve(pairs);
+    enterKeys_.reserve(pairs);
+    entries_.reserve(2 * pairs);  // a pair has one point from the facade, up to four from a manifold
     const int present = cache->getNumOverlappingPairs();
     if (cache->getOverlappingPairArray().capacity() >= wanted) return;
     btBroadphaseProxy anchor;
@@ -795,14 +823,12 @@ void World::ComputeNotices() {
                                    std::max(c0->InstanceId(), c1->InstanceId())},
                            swap ? c1 : c0, swap ? c0 : c1, trigger, cp, cp.normal * appliedImpulse, seq++});
     };
-    // Solid pairs with no dynamic side get no manifold points within the skin: they are tested below.
-    auto responseless = [](const Piece* a, const Piece* b) {
-        return a && b && !a->trigger && !b->trigger && !IsDynamic(*a) && !IsDynamic(*b);
-    };
+    // Solid pairs with no dynamic side have no manifold (NearCallback) or, made before a body turned
+    // kinematic, a stale one: they are tested below.
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        if (responseless(PieceOf(m->getBody0()), PieceOf(m->getBody1()))) continue;
+        if (Responseless(PieceOf(m->getBody0()), PieceOf(m->getBody1()))) continue;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             add(ColliderOf(m->getBody0(), pt.m_index0), ColliderOf(m->getBody1(), pt.m_index1),
@@ -816,9 +842,9 @@ void World::ComputeNotices() {
     const int broadPairs = cache->getNumOverlappingPairs();
     btBroadphasePair* pairArray = broadPairs > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
     for (int i = 0; i < broadPairs; ++i) {
-        const Piece* p0 = PieceOf(static_cast<btCollisionObject*>(pairArray[i].m_pProxy0->m_clientObject));
-        const Piece* p1 = PieceOf(static_cast<btCollisionObject*>(pairArray[i].m_pProxy1->m_clientObject));
-        if (!responseless(p0, p1)) continue;
+        const Piece* p0 = PieceOf(pairArray[i].m_pProxy0);
+        const Piece* p1 = PieceOf(pairArray[i].m_pProxy1);
+        if (!Responseless(p0, p1)) continue;
         for (Collider* c0 : p0->children)
             for (Collider* c1 : p1->children) {
                 if (c0->IsTrigger() || c1->IsTrigger()) continue;
