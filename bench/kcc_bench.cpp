@@ -5,18 +5,21 @@
 // (world 0); the field of steps adds 400 boxes 1 x 0.3 x 1 with centres 2 m apart (world 1); the box field
 // 400 boxes 1 x 1 x 1 (world 2). Capsules of radius 0.3 and height 1.8, step height 0.35, each character
 // walking at 2 m/s in a fixed direction under gravity 9.81 and wrapping at the edges of a 40 m square; 50 Hz;
-// 100 warm-up steps, then 1000 timed ones. Characters do not collide with each other in the peer; ours do the
-// same with solid:0 (the capsule a trigger, which the motor's queries skip), and are solid to each other with
-// solid:1.
+// 100 warm-up steps, then 1000 timed ones. On the flat ground and the box field each character crosses the
+// world at an angle of its own; on the field of steps both controllers walk the same straight lines along its
+// rows and columns, through the middle of every step they meet (Field::Path::Rows). Characters do not collide
+// with each other in the peer; ours do the same with solid:0 (the capsule a trigger, which the motor's
+// queries skip), and are solid to each other with solid:1.
 //
 // Counters: us_per_char (the timed cost divided by the characters), allocs_per_step (heap allocations, the
 // global operator new and Bullet's allocator, during the timed motor steps and, for the motor, the engine's
 // physics step after each, which is not timed), speed (mean horizontal speed reached)
-// and height (mean height of the capsule's bottom) to check both walk comparable paths; for the motor also
-// queries_per_char, sweeps_per_char and gathers_per_char per step, from the motors' step counters, and
-// region_served, the share of the motors' queries served from their gathered candidates without walking the
-// broadphase tree. The peer's timed step is the whole world step; BM_PeerWorldAlone gives the world's own
-// cost, to be taken off.
+// and height (mean height of the capsule's bottom) to check both walk comparable paths, end_offset (mean
+// distance of the end positions from where a straight walk at 2 m/s ends: both at 0 end at the same place);
+// for the motor also queries_per_char, sweeps_per_char and gathers_per_char per step, from the motors' step
+// counters, and region_served, the share of the motors' queries served from their gathered candidates
+// without walking the broadphase tree. The peer's timed step is the whole world step; BM_PeerWorldAlone
+// gives the world's own cost, to be taken off.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -45,6 +48,19 @@ using Ketterbol::Kcc::Testing::KccWorld;
 using Ketterbol::Kcc::Testing::Vector3;
 using Ketterbol::Kcc::Testing::Walker;
 
+// The walk of a world: on the field of steps both controllers walk the same straight lines through the steps.
+Path PathOf(int world) {
+    return world == Steps ? Path::Rows : Path::Crossing;
+}
+
+// Mean horizontal distance of the characters' end positions from where a straight walk at the set speed ends.
+template <class EndOf>
+double EndOffset(int world, int count, int steps, EndOf endOf) {
+    double sum = 0;
+    for (int k = 0; k < count; ++k) sum += PlanarOffset(endOf(k), StraightEndOf(k, PathOf(world), steps));
+    return count ? sum / count : 0;
+}
+
 void Report(benchmark::State& state, double seconds, int characters, uint64_t allocations,
             const PathStats& path) {
     const double steps = double(state.iterations());
@@ -64,7 +80,7 @@ void BM_Motor(benchmark::State& state) {
     scene.BuildField(static_cast<Kind>(world));
     std::vector<KccMotor*> motors;
     for (int k = 0; k < count; ++k) {
-        Walker& walker = scene.AddFieldWalker(k);
+        Walker& walker = scene.AddFieldWalker(k, PathOf(world));
         walker.WrapAt = kHalfSquare;
         walker.Motor->SetCapsuleCollisionsActivation(solid);
         motors.push_back(walker.Motor);
@@ -100,6 +116,9 @@ void BM_Motor(benchmark::State& state) {
         }
     }
     Report(state, seconds, count, allocations, path);
+    state.counters["end_offset"] =
+        EndOffset(world, count, kWarmUp + static_cast<int>(state.iterations()),
+                  [&](int k) { return motors[static_cast<size_t>(k)]->TransientPosition(); });
     const double perChar = double(state.iterations()) * count;
     state.counters["queries_per_char"] = double(queries) / perChar;
     state.counters["sweeps_per_char"] = double(sweeps) / perChar;
@@ -132,7 +151,9 @@ struct PeerWorld {
     std::vector<std::unique_ptr<btPairCachingGhostObject>> ghosts;
     std::vector<std::unique_ptr<btKinematicCharacterController>> controllers;
 
-    explicit PeerWorld(int kind) {
+    int kind;
+
+    explicit PeerWorld(int worldKind) : kind(worldKind) {
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
         world.setGravity(btVector3(0, -kGravity, 0));
         world.setForceUpdateAllAabbs(false);
@@ -152,7 +173,7 @@ struct PeerWorld {
 
     void AddCharacter(int k) {
         auto ghost = std::make_unique<btPairCachingGhostObject>();
-        const Vector3 start = StartOf(k);
+        const Vector3 start = StartOf(k, PathOf(kind));
         btTransform t;
         t.setIdentity();
         t.setOrigin(btVector3(start.x, start.y + kHeight / 2, start.z));
@@ -163,7 +184,7 @@ struct PeerWorld {
                                                                            btVector3(0, 1, 0));
         controller->setUp(btVector3(0, 1, 0));
         controller->setGravity(btVector3(0, -kGravity, 0));
-        const Vector3 heading = HeadingOf(k) * (kSpeed * kDt);
+        const Vector3 heading = HeadingOf(k, PathOf(kind)) * (kSpeed * kDt);
         controller->setWalkDirection(btVector3(heading.x, heading.y, heading.z));
         // Not against other characters, as in the peer figures.
         world.addCollisionObject(ghost.get(), btBroadphaseProxy::CharacterFilter,
@@ -221,6 +242,8 @@ void BM_Peer(benchmark::State& state) {
         for (size_t k = 0; k < before.size(); ++k) path.Add(before[k], peer.Bottom(k));
     }
     Report(state, seconds, count, allocations, path);
+    state.counters["end_offset"] = EndOffset(world, count, kWarmUp + static_cast<int>(state.iterations()),
+                                             [&](int k) { return peer.Bottom(static_cast<size_t>(k)); });
 }
 
 // The peer's world stepping with no characters: its own cost, included in BM_Peer's figures.

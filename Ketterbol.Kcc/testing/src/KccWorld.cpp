@@ -65,12 +65,34 @@ std::vector<BoxSpec> Layout(Kind kind) {
     return boxes;
 }
 
-Vector3 StartOf(int k) {
-    return {-18.0f + 4 * (k % 10), 0.01f, -18.0f + 4 * ((k / 10) % 10)};
+Vector3 StartOf(int k, Path path) {
+    const Vector3 between{-18.0f + 4 * (k % 10), 0.01f, -18.0f + 4 * ((k / 10) % 10)};
+    if (path == Path::Crossing) return between;
+    // Onto the row (z) or column (x) of step centres next to it, still between two steps along the way.
+    return between + (k % 2 == 0 ? Vector3(0, 0, 1) : Vector3(1, 0, 0));
 }
 
-Vector3 HeadingOf(int k) {
+Vector3 HeadingOf(int k, Path path) {
+    if (path == Path::Rows) return k % 2 == 0 ? Vector3(1, 0, 0) : Vector3(0, 0, 1);
     return Quaternion::Euler(0, 37.0f + 17.0f * k, 0) * Vector3(0, 0, 1);
+}
+
+Vector3 StraightEndOf(int k, Path path, int steps) {
+    Vector3 end = StartOf(k, path);
+    const Vector3 walked = HeadingOf(k, path) * (kSpeed * kDt * static_cast<float>(steps));
+    // In whole squares first, so the wrap below is one step from inside.
+    for (float Vector3::*c : {&Vector3::x, &Vector3::z}) end.*c += std::remainder(walked.*c, 2 * kHalfSquare);
+    Wrap(end);
+    return end;
+}
+
+float PlanarOffset(Vector3 at, Vector3 end) {
+    float sum = 0;
+    for (float Vector3::*c : {&Vector3::x, &Vector3::z}) {
+        const float d = std::remainder(at.*c - end.*c, 2 * kHalfSquare);
+        sum += d * d;
+    }
+    return std::sqrt(sum);
 }
 
 bool Wrap(Vector3& p, float halfSquare) {
@@ -147,8 +169,8 @@ Character KccWorld::Spawn(Vector3 position, const std::function<void(KccMotor&)>
     return {&motor.GetGameObject(), &motor, &controller};
 }
 
-KccMotor& KccWorld::AddFieldCharacter(int k) {
-    KccMotor& motor = AddMotor(Field::StartOf(k), [](KccMotor& m) {
+KccMotor& KccWorld::AddFieldCharacter(int k, Field::Path path) {
+    KccMotor& motor = AddMotor(Field::StartOf(k, path), [](KccMotor& m) {
         m.CapsuleRadius = Field::kRadius;
         m.CapsuleHeight = Field::kHeight;
         m.CapsuleYOffset = Field::kHeight / 2;
@@ -158,9 +180,9 @@ KccMotor& KccWorld::AddFieldCharacter(int k) {
     return motor;
 }
 
-Walker& KccWorld::AddFieldWalker(int k) {
-    auto& walker = AddFieldCharacter(k).GetGameObject().AddComponent<Walker>();
-    walker.Move = Field::HeadingOf(k) * Field::kSpeed;
+Walker& KccWorld::AddFieldWalker(int k, Field::Path path) {
+    auto& walker = AddFieldCharacter(k, path).GetGameObject().AddComponent<Walker>();
+    walker.Move = Field::HeadingOf(k, path) * Field::kSpeed;
     walker.Gravity = {0, -Field::kGravity, 0};
     return walker;
 }

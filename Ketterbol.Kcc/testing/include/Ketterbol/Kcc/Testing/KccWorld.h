@@ -103,12 +103,21 @@ struct BoxSpec {
 // The ground first, then the field's boxes.
 std::vector<BoxSpec> Layout(Kind kind);
 
-// Character k's start (between the steps) and heading (crossing them).
-Vector3 StartOf(int k);
-Vector3 HeadingOf(int k);
+// The walks: Crossing starts each character between the steps on a heading of its own that crosses them at
+// an angle (meeting faces and corners); Rows walks along the rows and columns of the field, through the
+// middle of each step it meets (even characters along +x, odd ones along +z), so that every controller that
+// climbs the steps walks the same straight line.
+enum class Path { Crossing, Rows };
+Vector3 StartOf(int k, Path path = Path::Crossing);
+Vector3 HeadingOf(int k, Path path = Path::Crossing);
 
 // Back inside the square when past an edge; true when it wrapped.
 bool Wrap(Vector3& p, float halfSquare = kHalfSquare);
+
+// Where character k stands after `steps` steps of a straight walk at kSpeed, wrapped into the square, and
+// the horizontal distance from there to `at` across the square's edges.
+Vector3 StraightEndOf(int k, Path path, int steps);
+float PlanarOffset(Vector3 at, Vector3 end);
 
 // Walked distance (wraps left out) and mean height of the capsule's bottom, sampled once per step.
 struct PathStats {
@@ -156,9 +165,9 @@ public:
     // deep as a grounded one.
     Character Spawn(Vector3 position, const std::function<void(KccMotor&)>& configure = {});
     // Character k of the benchmarks' walk, standing at its start with the walk's capsule; no driver.
-    KccMotor& AddFieldCharacter(int k);
+    KccMotor& AddFieldCharacter(int k, Field::Path path = Field::Path::Crossing);
     // The same with the default driver on the walk's heading, speed and gravity.
-    Walker& AddFieldWalker(int k);
+    Walker& AddFieldWalker(int k, Field::Path path = Field::Path::Crossing);
 
     // A kinematic box platform with a mover and a driver.
     PlatformDriver& Platform(Vector3 center, Vector3 size, Vector3 velocity = {}, float turnDegrees = 0);
