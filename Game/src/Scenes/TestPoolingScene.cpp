@@ -21,6 +21,11 @@ void BuildTestPoolingScene(Engine::Scene&) {
                             {0, 0, 0}, {1, 1, 1});
         });
 
+    // Ground under the copies, so the empty scene is not a blank screen before the first X.
+    Engine::GameObject& ground = Engine::GameObject::Create("Ground");
+    Models::AddPart(ground.GetTransform(), "Plane", Engine::PrimitiveType::Cube, {0.35f, 0.4f, 0.35f, 1},
+                    {0, -0.55f, 0}, {8, 0.1f, 8});
+
     Engine::GameObject& camera = Engine::GameObject::Create("Main Camera");
     auto& cam = camera.AddComponent<Engine::Camera>();
     cam.SetMain(true);

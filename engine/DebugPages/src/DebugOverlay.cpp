@@ -25,6 +25,7 @@ constexpr float kRowHeight = 84;
 constexpr float kSliderRowHeight = 120;
 constexpr int kFontSize = 34;
 constexpr Color kPanel{0.06f, 0.07f, 0.09f, 0.92f};
+constexpr Color kHeaderColor{0.1f, 0.12f, 0.16f, 1};
 constexpr Color kRowColor{0.16f, 0.18f, 0.22f, 1};
 constexpr Color kButtonColor{0.22f, 0.36f, 0.58f, 1};
 constexpr Color kOnColor{0.3f, 0.8f, 0.4f, 1};
@@ -115,6 +116,8 @@ void DebugOverlay::Awake() {
 }
 
 void DebugOverlay::Build() {
+    // Once: Awake, or an Open that came first (a scene opening it while it is built).
+    if (panel_) return;
     GameObject& go = GetGameObject();
     if (!go.GetComponent<Canvas>()) go.AddComponent<Canvas>().SetSortingOrder(kSortingOrder);
     if (!go.GetComponent<CanvasScaler>()) {
@@ -145,6 +148,7 @@ void DebugOverlay::Build() {
     header.SetPivot({0.5f, 1});
     header.SetSizeDelta({0, kHeaderHeight});
     header.SetAnchoredPosition({0, 0});
+    AddImage(header, kHeaderColor);
     HeaderButton(header.GetTransform(), "BtnDebugBack", 0, 85, "<").onClick.Add(this, [this] { Back(); });
     HeaderButton(header.GetTransform(), "BtnDebugClose", 1, -85, "X").onClick.Add(this, [this] { Close(); });
     RectTransform& title = Rect("Title", &header.GetTransform());
@@ -184,6 +188,7 @@ void DebugOverlay::Build() {
 
 void DebugOverlay::Open() {
     if (open_) return;
+    Build();
     open_ = true;
     if (GameObject* panel = panel_.Get()) panel->SetActive(true);
     if (stack_.empty()) {

@@ -128,10 +128,17 @@ TEST_F(DebugOverlayTest, TheKeyOpensTheIndexItsLinkPushesThePageAndBackAndTheKey
 TEST_F(DebugOverlayTest, RowsPressedThroughTheEventSystemCallTheirHandlers) {
     ProbePage& probe = OpenProbe();
 
+    // The switch shows its state by its mark.
+    auto* toggle = Row(0).GetComponent<Engine::Toggle>();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->GetGraphic()->RendererAlpha(), 1.0f);
     Tap(Row(0));
+    EXPECT_FALSE(toggle->IsOn());
+    EXPECT_EQ(toggle->GetGraphic()->RendererAlpha(), 0.0f);
     Tap(Row(0));
     EXPECT_EQ(probe.switches, (std::vector<bool>{false, true}));
     EXPECT_TRUE(probe.Items()[0].on);
+    EXPECT_EQ(toggle->GetGraphic()->RendererAlpha(), 1.0f);
 
     Tap(Row(1));
     EXPECT_EQ(probe.clicks, 1);

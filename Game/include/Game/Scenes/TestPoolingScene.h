@@ -1,6 +1,6 @@
 #pragma once
-// The shared pool's test scene (development builds): a camera, a light and the pool test, whose template
-// is a small cube. Not in the game's build list; the window opens it with --test-pooling.
+// The shared pool's test scene (development builds): a camera, a light, a ground and the pool test, whose
+// template is a small cube. Not in the game's build list; the window opens it with --test-pooling.
 #if KT_DEVELOPMENT
 #include <string_view>
 
