@@ -184,7 +184,7 @@ TEST(CommandLine, WindowAndRunnerRefuseABadInputScriptAlike) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto file = dir / "cli_bad_input.json";
+        const auto file = dir / ("cli_bad_input-" + std::to_string(::getpid()) + ".json");
         std::ofstream(file) << c.text;
         for (const char* program : {"delve", "delve-headless"}) {
             std::vector<std::string> args = {"--input", file.string()};
@@ -202,9 +202,11 @@ TEST(CommandLine, WindowAndRunnerRefuseABadInputScriptAlike) {
 TEST(CommandLine, WindowReplaysPressesAndStopsOnOneThatCannotBeApplied) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const auto dir = std::filesystem::path(testing::TempDir());
-    const auto input = dir / "cli_window_input.json";
+    // Named per process: other checkouts may run this test at the same time in the same temporary folder.
+    const std::string tag = std::to_string(::getpid());
+    const auto input = dir / ("cli_window_input-" + tag + ".json");
     std::ofstream(input) << R"([{"frame": 2, "move": [0, 1]}, {"frame": 4, "press": "BtnNowhere"}])";
-    const auto shot = dir / "cli_window_at.png";
+    const auto shot = dir / ("cli_window_at-" + tag + ".png");
     std::filesystem::remove(shot);
     const auto result =
         RunChild("/usr/bin/env", {"ASAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a", KT_WINDOW, "--scene", "2",
