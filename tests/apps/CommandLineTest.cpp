@@ -167,6 +167,27 @@ TEST(CommandLine, LogServerServesOnTheGivenPortUntilInterrupted) {
 }
 
 #ifdef KT_WINDOW
+// The window under a virtual display, with the window's own exit status: xvfb-run's is replaced by its own
+// when its clean-up fails, as it can when several run at once, so a shell around the window prints it.
+Delve::Testing::ChildResult RunWindow(const std::vector<std::string>& args) {
+    // The system's GL driver leaves allocations the leak checker would report at exit.
+    std::vector<std::string> command = {"ASAN_OPTIONS=detect_leaks=0",
+                                        "xvfb-run",
+                                        "-a",
+                                        "sh",
+                                        "-c",
+                                        "\"$0\" \"$@\"; echo \"window exit status $?\"",
+                                        KT_WINDOW};
+    command.insert(command.end(), args.begin(), args.end());
+    auto result = RunChild("/usr/bin/env", command);
+    const std::string marker = "window exit status ";
+    if (const auto at = result.out.rfind(marker); at != std::string::npos) {
+        result.status = std::atoi(result.out.c_str() + at + marker.size());
+        result.out.erase(at);
+    }
+    return result;
+}
+
 // The window reads the runner's script with the runner's checks: the same refusal, before any window opens.
 TEST(CommandLine, WindowAndRunnerRefuseABadInputScriptAlike) {
     const auto dir = std::filesystem::path(testing::TempDir());
@@ -208,10 +229,8 @@ TEST(CommandLine, WindowReplaysPressesAndStopsOnOneThatCannotBeApplied) {
     std::ofstream(input) << R"([{"frame": 2, "move": [0, 1]}, {"frame": 4, "press": "BtnNowhere"}])";
     const auto shot = dir / ("cli_window_at-" + tag + ".png");
     std::filesystem::remove(shot);
-    const auto result =
-        RunChild("/usr/bin/env", {"ASAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a", KT_WINDOW, "--scene", "2",
-                                  "--width", "64", "--height", "48", "--input", input.string(),
-                                  "--screenshot-at", "3:" + shot.string(), "--frames", "8"});
+    const auto result = RunWindow({"--scene", "2", "--width", "64", "--height", "48", "--input",
+                                   input.string(), "--screenshot-at", "3:" + shot.string(), "--frames", "8"});
     EXPECT_EQ(result.status, 1) << result.Both();
     // The picture of frame 3 was taken before frame 4's entry stopped the run.
     EXPECT_NE(result.out.find("screenshot " + shot.string() + " 64x48 after 4 frames"), std::string::npos)
@@ -223,12 +242,11 @@ TEST(CommandLine, WindowReplaysPressesAndStopsOnOneThatCannotBeApplied) {
 
 TEST(CommandLine, WindowTakesTheSceneAndStillWritesItsScreenshot) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const auto shot = std::filesystem::path(testing::TempDir()) / "cli_window.png";
+    const auto shot =
+        std::filesystem::path(testing::TempDir()) / ("cli_window-" + std::to_string(::getpid()) + ".png");
     std::filesystem::remove(shot);
-    // The system's GL driver leaves allocations the leak checker would report at exit.
-    const auto result = RunChild(
-        "/usr/bin/env", {"ASAN_OPTIONS=detect_leaks=0", "xvfb-run", "-a", KT_WINDOW, "--scene", "2",
-                         "--frames", "3", "--width", "64", "--height", "48", "--screenshot", shot.string()});
+    const auto result = RunWindow(
+        {"--scene", "2", "--frames", "3", "--width", "64", "--height", "48", "--screenshot", shot.string()});
     EXPECT_EQ(result.status, 0) << result.Both();
     EXPECT_NE(result.out.find("screenshot " + shot.string() + " 64x48 after 3 frames"), std::string::npos)
         << result.Both();

@@ -2,7 +2,7 @@
 # folder of a player past the main tutorial: each picture is not flat, and each page's differs from the
 # HUD's. Skips where there is no xvfb-run.
 #   -DWINDOW=delve -DCHECK=delve_png_check -DPREPARE=delve_prepare_save -DDIR=<work folder>
-find_program(XVFB_RUN xvfb-run)
+include(${CMAKE_CURRENT_LIST_DIR}/xvfb_window.cmake)
 if(NOT XVFB_RUN)
   message("SKIPPED: xvfb-run is not installed")
   return()
@@ -52,17 +52,10 @@ endforeach()
 string(REGEX REPLACE ",\n$" "\n" entries "${entries}")
 file(WRITE ${DIR}/input.json "[\n${entries}]\n")
 
-set(asan_options "$ENV{ASAN_OPTIONS}")
-if(asan_options)
-  string(APPEND asan_options ":")
-endif()
-string(APPEND asan_options "detect_leaks=0")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env "ASAN_OPTIONS=${asan_options}" ${XVFB_RUN} -a ${WINDOW} --scene 2
-                        --data-dir ${DIR}/data --input ${DIR}/input.json --frames ${frame} --width ${width}
-                        --height ${height} ${shots}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "window failed (${rc}):\n${out}\n${err}")
+run_window(240 ${WINDOW} --scene 2 --data-dir ${DIR}/data --input ${DIR}/input.json --frames ${frame} --width ${width}
+           --height ${height} ${shots})
+if(NOT window_rc EQUAL 0)
+  message(FATAL_ERROR "window failed (${window_rc}):\n${window_out}\n${window_err}")
 endif()
 
 set(failed "")
