@@ -38,6 +38,20 @@ void DataFileHandler::ReportFailure(const fs::path& path, std::string_view reaso
         path.string(), reason);
 }
 
+void DataFileHandler::KeepMalformed(const fs::path& path, std::string_view reason) {
+    fs::path aside = path;
+    aside += ".corrupt";
+    std::error_code ec;
+    fs::copy_file(path, aside, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        Engine::Log::Error(
+            "The save file '{}' is unreadable ({}); it starts fresh, and could not be kept as '{}': {}",
+            path.string(), reason, aside.string(), ec.message());
+    else
+        Engine::Log::Error("The save file '{}' is unreadable ({}); it starts fresh, and was kept as '{}'",
+                           path.string(), reason, aside.string());
+}
+
 bool DataFileHandler::WriteBytes(const fs::path& path, std::span<const uint8_t> bytes) {
     Engine::Paths::WriteResult written;
     try {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <Engine/Core/Core.h>
+#include <Engine/Core/Log.h>
 #include <Engine/Platform/Paths.h>
 #include <Ketterbol/Data/DataBlock.h>
 
@@ -119,15 +120,25 @@ TEST_F(Store, UnreadableFilesLoadFresh) {
     struct Row {
         const char* name;
         std::vector<uint8_t> bytes;
+        bool malformed;
     };
-    for (const Row& r : {Row{"empty", {}}, Row{"cut short", Hex("02 02 00 00 00")}, Row{"more members", good},
-                         Row{"null record", Hex("FF")}}) {
+    const fs::path aside = folder / "Tests.Wallet.corrupt";
+    for (const Row& r : {Row{"empty", {}, true}, Row{"cut short", Hex("02 02 00 00 00"), true},
+                         Row{"more members", good, true}, Row{"null record", Hex("FF"), false}}) {
+        fs::remove(aside);
         WriteFile(r.bytes);
         Restart();
+        Engine::Log::Capture log;
         EXPECT_EQ(Wallet::Instance().Coin->Value(), 5) << r.name;
         EXPECT_EQ(FileBytes(), r.bytes) << r.name << ": left alone until the next save";
         Wallet::Save();
         EXPECT_EQ(FileBytes(), DataSerializer::Serialize(Wallet::Instance())) << r.name;
+        // What a malformed file held outlives the save over it, and the run says so.
+        EXPECT_EQ(fs::exists(aside), r.malformed) << r.name;
+        if (r.malformed) {
+            EXPECT_EQ(Engine::Paths::ReadFileBytes(aside), r.bytes) << r.name;
+        }
+        EXPECT_EQ(log.Contains("is unreadable", Engine::LogLevel::Error), r.malformed) << r.name;
     }
 }
 

@@ -4,8 +4,9 @@
 //
 // Writes go to a temporary file in the same folder, are flushed and renamed over the old file, so a crash
 // or a full disk leaves the previous file whole. A failed write is logged once per file and run; it never
-// reaches the caller. A missing, unreadable or malformed file loads as none, silently, and stays as it is
-// until the next save replaces it.
+// reaches the caller. A missing or unreadable file loads as none, silently. A save file that is read but
+// malformed also loads as none and stays as it is until the next save replaces it; first it is copied to
+// "<file>.corrupt" (replacing an older copy) and logged, so the progress it held is not lost unseen.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -33,7 +34,15 @@ public:
     }
     template <MemberRecord T>
     static std::shared_ptr<T> LoadFromDevice(std::string_view fileName) {
-        return LoadPath<T>(DevicePath(fileName));
+        const std::filesystem::path path = DevicePath(fileName);
+        std::optional<std::vector<uint8_t>> bytes = ReadBytes(path);
+        if (!bytes) return nullptr;
+        try {
+            return DataSerializer::Deserialize<T>(*bytes);
+        } catch (const SerializationError& e) {
+            KeepMalformed(path, e.what());
+            return nullptr;
+        }
     }
     template <MemberRecord T>
     static bool SaveToProject(const T& record, std::string_view fileName) {
@@ -80,6 +89,7 @@ private:
     static bool WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
     static std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path);
     static void ReportFailure(const std::filesystem::path& path, std::string_view reason);
+    static void KeepMalformed(const std::filesystem::path& path, std::string_view reason);
 };
 
 }  // namespace Ketterbol::Data
