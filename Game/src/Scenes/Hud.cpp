@@ -81,7 +81,9 @@ Engine::Ref<GuiGameplay> BuildHudInterface(GameObject& canvas) {
     auto& scaler = canvas.AddComponent<Engine::CanvasScaler>();
     scaler.SetUiScaleMode(Engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
     scaler.SetReferenceResolution({1080, 1920});
-    scaler.SetMatchWidthOrHeight(0.5f);
+    // The layout is a portrait one: on a landscape screen it shrinks to fit rather than letting the
+    // side groups run over the counters.
+    scaler.SetMatchMode(Engine::CanvasScaler::ScreenMatchMode::Expand);
 
     // Along the top: strength, coins, bag; rebirth level and speed below strength.
     Engine::Text& strength = Counter("Strength", root, {0, 1}, {170, -70}, {0.9f, 0.35f, 0.25f, 1});

@@ -1,5 +1,6 @@
 #include <Engine/Ui/Canvas.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <Engine/Core/Transform.h>
@@ -84,9 +85,12 @@ float CanvasScaler::ComputeScaleFactor(int screenWidth, int screenHeight) const 
     if (mode_ == ScaleMode::ConstantPixelSize || reference_.x <= 0.0f || reference_.y <= 0.0f)
         return scaleFactor_ > 0.0f ? scaleFactor_ : 1.0f;
     if (screenWidth <= 0 || screenHeight <= 0) return 1.0f;
+    const float ratioW = static_cast<float>(screenWidth) / reference_.x;
+    const float ratioH = static_cast<float>(screenHeight) / reference_.y;
+    if (matchMode_ == ScreenMatchMode::Expand) return std::min(ratioW, ratioH);
     // Blend in log space so that halving one axis and doubling the other cancel out.
-    const float logW = std::log2(static_cast<float>(screenWidth) / reference_.x);
-    const float logH = std::log2(static_cast<float>(screenHeight) / reference_.y);
+    const float logW = std::log2(ratioW);
+    const float logH = std::log2(ratioH);
     return std::exp2(Mathf::Lerp(logW, logH, Mathf::Clamp01(match_)));
 }
 

@@ -222,6 +222,13 @@ TEST_F(UiTest, RootCanvasCoversTheScreenAndFollowsItsSize) {
     EXPECT_EQ(panel.GetWorldCorners()[2], Vector3(1000, 500, 0));  // still the whole screen in pixels
     scaler.SetMatchWidthOrHeight(0.5f);                            // log blend of 2 and 0.5
     EXPECT_FLOAT_EQ(scaler.ComputeScaleFactor(1000, 500), 1);
+    // Expand keeps the whole 500 x 1000 reference on screen in either orientation.
+    scaler.SetMatchMode(CanvasScaler::ScreenMatchMode::Expand);
+    EXPECT_FLOAT_EQ(scaler.ComputeScaleFactor(1000, 500), 0.5f);
+    EXPECT_FLOAT_EQ(scaler.ComputeScaleFactor(500, 1000), 1);
+    EXPECT_FLOAT_EQ(scaler.ComputeScaleFactor(500, 1250), 1);
+    Canvas::ForceUpdateCanvases();
+    ExpectRect(rt.Rect(), {-1000, -500, 2000, 1000});
 }
 
 TEST_F(UiTest, ScreenPointConversions) {

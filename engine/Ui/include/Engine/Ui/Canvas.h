@@ -62,6 +62,11 @@ public:
     // 0 matches the width, 1 the height, in between blends them (logarithmically).
     float MatchWidthOrHeight() const { return match_; }
     void SetMatchWidthOrHeight(float m) { match_ = m; }
+    // Expand ignores the match and takes the smaller of the two ratios, so the whole reference
+    // rectangle stays on screen whatever the orientation (a portrait layout on a landscape screen).
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+    ScreenMatchMode MatchMode() const { return matchMode_; }
+    void SetMatchMode(ScreenMatchMode mode) { matchMode_ = mode; }
 
     // The factor for a screen of this size.
     float ComputeScaleFactor(int screenWidth, int screenHeight) const;
@@ -71,6 +76,7 @@ private:
     float scaleFactor_ = 1.0f;
     Vector2 reference_{800.0f, 600.0f};
     float match_ = 0.0f;
+    ScreenMatchMode matchMode_ = ScreenMatchMode::MatchWidthOrHeight;
 };
 
 class CanvasGroup final : public Behaviour {
