@@ -99,7 +99,7 @@ TEST_F(SmallPagesTest, TheItemIndexListsEveryItemWithItsRarityAndTheLockedIconUn
     ASSERT_NE(locked, nullptr);
     EXPECT_EQ(
         locked->GetTransform().Find("Icon/IconName")->GetGameObject().GetComponent<Engine::Text>()->GetText(),
-        last.iconLock);
+        last.iconLock.substr(last.iconLock.find_last_of('/') + 1));
     Engine::Text* rarity =
         locked->GetTransform().Find("Rarity")->GetGameObject().GetComponent<Engine::Text>();
     EXPECT_EQ(rarity->GetText(), Game::ToString(last.rarityType));

@@ -90,7 +90,12 @@ void ItemIndexCell::Construct(const ItemConfig& config) {
     if (Engine::Image* icon = parts_.icon.Get())
         icon->SetColor(unlocked ? FactoryConfig::Current().GetColorRarity(config.rarityType)
                                 : Engine::Color{0.15f, 0.15f, 0.18f, 1});
-    if (Engine::Text* t = parts_.iconTxt.Get()) t->SetText(unlocked ? config.icon : config.iconLock);
+    // No sprite atlas: the icon shows the last part of its resource path ("Icon/Item/Locked" -> "Locked").
+    if (Engine::Text* t = parts_.iconTxt.Get()) {
+        const std::string& path = unlocked ? config.icon : config.iconLock;
+        const std::size_t slash = path.find_last_of('/');
+        t->SetText(slash == std::string::npos ? path : path.substr(slash + 1));
+    }
     if (Engine::Text* t = parts_.nameTxt.Get()) t->SetText(config.itemName);
     if (Engine::Text* t = parts_.rarityTxt.Get()) {
         t->SetText(std::string(ToString(config.rarityType)));
