@@ -255,6 +255,30 @@ TEST_F(Records, LongerOrBrokenStoredRecordsGiveFreshOnes) {
     EXPECT_EQ(DataCurrency::Coin().Value(), 0.0);
 }
 
+TEST_F(Records, NumbersThatAreNotFiniteReadAsTheirDefaults) {
+    struct Row {
+        const char* name;
+        double value;
+        bool kept;
+    };
+    for (const Row& r : {Row{"NaN", std::numeric_limits<double>::quiet_NaN(), false},
+                         Row{"infinity", std::numeric_limits<double>::infinity(), false},
+                         Row{"minus infinity", -std::numeric_limits<double>::infinity(), false},
+                         Row{"huge", 1e300, true}, Row{"negative", -5.0, true}}) {
+        DataCurrency::Coin().SetValue(r.value);
+        DataGame::Strength().SetValue(r.value);
+        // A float cannot hold the finite rows' values; the multiplier only takes the others.
+        DataGame::CoinMulti().SetValue(r.kept ? 2.0f : static_cast<float>(r.value));
+        Store<DataCurrency>(BytesOf<DataCurrency>());
+        Store<DataGame>(BytesOf<DataGame>());
+        NextRun<DataCurrency>();
+        NextRun<DataGame>();
+        EXPECT_EQ(DataCurrency::Coin().Value(), r.kept ? r.value : 0.0) << r.name;
+        EXPECT_EQ(DataGame::Strength().Value(), r.kept ? r.value : 1.0) << r.name;
+        EXPECT_EQ(DataGame::CoinMulti().Value(), r.kept ? 2.0f : 1.0f) << r.name;
+    }
+}
+
 TEST_F(Records, UnlockEntriesTakeTheirFirstMember) {
     struct Case {
         Bytes entry;
