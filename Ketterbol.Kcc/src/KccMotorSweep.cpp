@@ -93,11 +93,13 @@ bool KccMotor::InternalCharacterMove(Vector3& v, float deltaTime) {
             EvaluateHitStability(collider, hit.normal, hit.point, p, transientRotation_, v, report);
 
             bool climbed = false;
-            if (solveGrounding_ && StepHandling != StepHandlingMethod::None && report.ValidStepDetected &&
-                Geometry::IsVerticalObstruction(hit.normal, characterUp_,
-                                                CorrelationForVerticalObstruction)) {
-                const Vector3 start = Geometry::StepUpStart(p, hit.normal, characterUp_,
-                                                            SteppingForwardDistance, MaxStepHeight);
+            const bool step =
+                solveGrounding_ && StepHandling != StepHandlingMethod::None && report.ValidStepDetected;
+            const Vector3 face = step ? StepFaceNormal(hit, p) : hit.normal;
+            if (step &&
+                Geometry::IsVerticalObstruction(face, characterUp_, CorrelationForVerticalObstruction)) {
+                const Vector3 start =
+                    Geometry::StepUpStart(p, face, characterUp_, SteppingForwardDistance, MaxStepHeight);
                 RaycastHit stepClosest;
                 const int n =
                     CharacterCollisionsSweep(start, transientRotation_, -characterUp_, MaxStepHeight,
@@ -145,6 +147,27 @@ bool KccMotor::InternalCharacterMove(Vector3& v, float deltaTime) {
 
     transientPosition_ = p + direction * remaining;
     return completed;
+}
+
+// A step's top edge met by the rounded bottom just under its centre (a step about as high as the radius,
+// less the skin) gives a contact normal leaning up although the face below the edge is a wall; the step-up
+// is judged on that face.
+Vector3 KccMotor::StepFaceNormal(const RaycastHit& hit, Vector3 position) {
+    if (Geometry::IsVerticalObstruction(hit.normal, characterUp_, CorrelationForVerticalObstruction))
+        return hit.normal;
+    const Vector3 inner = Vector3::ProjectOnPlane(hit.normal, characterUp_).Normalized();
+    const float above =
+        Vector3::Dot(hit.point - (position + transientRotation_ * toCapsuleBottom_), characterUp_);
+    if (inner.SqrMagnitude() == 0 || above <= 0) return hit.normal;
+    const float below = Engine::Mathf::Min(SecondaryProbesVertical, above / 2);
+    RaycastHit ray;
+    const int n = CharacterCollisionsRaycast(hit.point - characterUp_ * below + inner * CollisionOffset,
+                                             -inner, 2 * CollisionOffset, ray, internalCharacterHits_);
+    for (int i = 0; i < n; ++i) {
+        const RaycastHit& h = internalCharacterHits_[static_cast<size_t>(i)];
+        if (h.collider == hit.collider) return h.normal;
+    }
+    return hit.normal;
 }
 
 void KccMotor::InternalHandleVelocityProjection(bool stableOnHit, Vector3 hitNormal,

@@ -1,5 +1,7 @@
 // The motor on ground: idle, slopes, steps, ledges, walls and corners.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "KccWorldTest.h"
 
@@ -138,6 +140,57 @@ TEST_F(Steps, ClimbsWhatEachMethodAllows) {
         else
             EXPECT_TRUE(Blocked(c)) << c.motor->TransientPosition().x << " "
                                     << c.motor->TransientPosition().y;
+    }
+}
+
+TEST_F(Steps, ClimbsStepsAroundTheRadiusWithoutStopping) {
+    // Radius 0.3 with the 0.01 skin: a top edge at about the radius meets the bottom sphere just below its
+    // centre, where the contact normal leans a little up although the step's face is vertical.
+    constexpr float kSpeed = 2;
+    constexpr float kFaces[] = {1, 2, 3, 4, 5};  // up, down, up, down, up onto the last top
+    struct Case {
+        float height;
+        bool climbed;
+    } cases[] = {{0.1f, true},  {0.25f, true}, {0.29f, true}, {0.3f, true},
+                 {0.31f, true}, {0.45f, true}, {0.55f, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.height);
+        Fresh();
+        Floor();
+        Slab(1, 2, k.height);
+        Slab(3, 4, k.height);
+        Slab(5, 12, k.height);
+        Character c = Spawn({0, 0.01f, 0}, [](KccMotor& m) {
+            m.CapsuleRadius = 0.3f;
+            m.CapsuleHeight = 1.8f;
+            m.CapsuleYOffset = 0.9f;
+            m.MaxStepHeight = 0.5f;
+        });
+        Step(2);
+        c.controller->Move = {kSpeed, 0, 0};
+        std::vector<float> xs;
+        for (int i = 0; i < 250; ++i) {
+            Step();
+            xs.push_back(c.motor->TransientPosition().x);
+        }
+        const Vector3 end = c.motor->TransientPosition();
+        if (!k.climbed) {
+            EXPECT_LT(end.x, 1);
+            EXPECT_NEAR(end.y, 0.01f, 1e-3f);
+            continue;
+        }
+        EXPECT_GT(end.x, 7);
+        EXPECT_NEAR(end.y, k.height + 0.01f, 1e-3f);
+        EXPECT_TRUE(c.motor->GroundingStatus.IsStableOnGround);
+        // Each face is crossed (its metre either side of it) at 80 % of the walk's speed or more.
+        const float dt = Rt().Time().fixedDeltaTime;
+        for (float face : kFaces) {
+            const auto first = std::find_if(xs.begin(), xs.end(), [&](float x) { return x >= face - 0.5f; });
+            const auto last = std::find_if(first, xs.end(), [&](float x) { return x >= face + 0.5f; });
+            ASSERT_NE(last, xs.end()) << face;
+            const float speed = 1 / (static_cast<float>(last - first) * dt);
+            EXPECT_GT(speed, 0.8f * kSpeed) << "face " << face;
+        }
     }
 }
 

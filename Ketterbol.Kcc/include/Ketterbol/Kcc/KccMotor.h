@@ -183,6 +183,8 @@ public:
     void DetectSteps(Engine::Vector3 characterPosition, Engine::Quaternion characterRotation,
                      Engine::Vector3 hitPoint, Engine::Vector3 innerHitDirection,
                      HitStabilityReport& stabilityReport);
+    // The normal of the face under a step's hit: the hit's own when it is level, else a short ray's.
+    Engine::Vector3 StepFaceNormal(const Engine::RaycastHit& hit, Engine::Vector3 characterPosition);
     bool CheckStepValidity(int nbStepHits, Engine::Vector3 characterPosition,
                            Engine::Quaternion characterRotation, Engine::Vector3 innerHitDirection,
                            Engine::Vector3 stepCheckStartPos, Engine::Collider*& hitCollider);
