@@ -52,7 +52,11 @@ void AudioPlayer::Start(bool isLoop) {
     ApplyVolume();
     s.Play();
 
-    if (!isLoop) Engine::Forget(WatchOneShot(weak_from_this(), cancelToken_.Token()));
+    // Also ends with the source's object, so a sound still playing when the run ends leaves no watcher.
+    if (!isLoop)
+        Engine::Forget(WatchOneShot(weak_from_this(), Engine::CancellationSource::CreateLinked(
+                                                          {cancelToken_.Token(), Engine::DestroyToken(s)})
+                                                          .Token()));
     AudioManager::Register(*state, shared_from_this());
 
     std::weak_ptr<AudioPlayer> weak = weak_from_this();
@@ -71,10 +75,16 @@ void AudioPlayer::Start(bool isLoop) {
 
 Engine::Task<> AudioPlayer::WatchOneShot(std::weak_ptr<AudioPlayer> player, Engine::CancellationToken token) {
     while (!token.IsCancellationRequested()) {
-        co_await Engine::NextFrame(token);
+        try {
+            co_await Engine::NextFrame(token);
+        } catch (const Engine::OperationCanceled&) {
+            break;
+        }
         std::shared_ptr<AudioPlayer> p = player.lock();
         if (!p || p->CheckOneShotEnd()) co_return;
     }
+    // Disposed, or the source's object went: a live player is let go now rather than a frame later.
+    if (std::shared_ptr<AudioPlayer> p = player.lock()) p->CheckOneShotEnd();
 }
 
 bool AudioPlayer::CheckOneShotEnd() {

@@ -148,7 +148,7 @@ namespace {
 // and input is the one committed here. A change to the scene, its content or the simulation moves it; update
 // the value only for a change that means to.
 TEST_F(GameSceneTest, TheGameSceneRunsToTheCommittedStateHash) {
-    constexpr uint64_t kCommitted = 0x687aaf9d03b07c4ull;
+    constexpr uint64_t kCommitted = 0x2ea57a6213464404ull;
     auto run = [&] {
         GameRun game(dataDir_);
         Engine::Random::InitState(1);

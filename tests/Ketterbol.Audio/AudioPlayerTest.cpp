@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <Engine/Core/Log.h>
 #include <Engine/Platform/Random.h>
 #include <Ketterbol/Audio/AudioScript.h>
 #include <Ketterbol/Core/ArgumentNullError.h>
@@ -311,6 +312,7 @@ namespace {
 TEST(AudioTeardown, PlayersKeptPastTheirRuntimeAreInert) {
     NullAudio env;
     std::shared_ptr<AudioPlayer> oneShot, music;
+    Engine::Log::Capture log;
     {
         Engine::Runtime rt;
         auto clip = Engine::AudioClip::Tone("tone", 440, 1, 8000);
@@ -319,6 +321,8 @@ TEST(AudioTeardown, PlayersKeptPastTheirRuntimeAreInert) {
         music->FadeOut(5, true);
         rt.Frame(0.02);
     }  // torn down with a one-shot watch waiting and a fade running
+    // The watch ends with its source's object, so the teardown finds no task left behind.
+    EXPECT_FALSE(log.Contains("still live"));
     EXPECT_EQ(oneShot->Source(), nullptr);
     oneShot->Stop();
     music->SetVolume(0.5f).FadeIn(1, 1).Pause();
