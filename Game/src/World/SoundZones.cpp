@@ -80,7 +80,7 @@ void SFXPlayer::Play() {
     audioEntity_->BindTo(&GetTransform());
 }
 
-std::shared_ptr<AudioPlayer> SFXTrigger::Start(bool isLoop) {
+std::shared_ptr<AudioPlayer> SFXTrigger::StartSound(bool isLoop) {
     std::shared_ptr<AudioPlayer> player = AudioManager::Play(config_, isLoop);
     player->FadeIn(0.5f, 1);
     if (bindToTransform_) player->BindTo(&GetTransform());
@@ -90,13 +90,13 @@ std::shared_ptr<AudioPlayer> SFXTrigger::Start(bool isLoop) {
 void SFXTrigger::TriggerEntered(Character& character) {
     if (!config_) return;
     if (!isLoop_) {
-        Start(false);
+        StartSound(false);
         return;
     }
     const bool inside = std::any_of(occupants_.begin(), occupants_.end(),
                                     [&](const Engine::Ref<Character>& c) { return c.Get() == &character; });
     if (!inside) occupants_.emplace_back(character);
-    if (!loop_ || loop_->IsDisposed()) loop_ = Start(true);
+    if (!loop_ || loop_->IsDisposed()) loop_ = StartSound(true);
 }
 
 void SFXTrigger::TriggerExited(Character& character) {

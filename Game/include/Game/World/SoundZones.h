@@ -109,7 +109,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    std::shared_ptr<Ketterbol::Audio::AudioPlayer> Start(bool isLoop);
+    std::shared_ptr<Ketterbol::Audio::AudioPlayer> StartSound(bool isLoop);
     void ReleaseLoop();
 
     AudioConfigPtr config_;
