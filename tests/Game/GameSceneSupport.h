@@ -22,12 +22,10 @@
 #include <Ketterbol/Core/EventBus.h>
 #include <Ketterbol/Kcc/KccMotor.h>
 #include <TorvelSdk/AdNetworkFake.h>
-#include <TorvelSdk/AppUtils.h>
 #include <TorvelSdk/FakeServices.h>
 #include <TorvelSdk/Kit.h>
 #include <TorvelSdk/RemoteConfig.h>
 #include <TorvelSdk/TorvelAdsSdk.h>
-#include <TorvelSdk/TorvelLog.h>
 
 #include <Game/Characters/Character.h>
 #include <Game/Characters/CharacterComponents.h>
@@ -49,6 +47,8 @@
 #include <Game/World/Item.h>
 #include <Game/World/LevelMine.h>
 #include <Game/World/PoolManager.h>
+
+#include "KitForTests.h"
 
 namespace GameSceneSupport {
 
@@ -74,20 +74,9 @@ public:
     // The kit started with a fake ad network that fills every request at once (with a banner unit when
     // asked).
     void StartKit(bool withBanner = false) {
+        GameTest::ConfigureKit(analytics);
         TorvelSdk::KitState& kit = TorvelSdk::Kit();
-        kit.config = TorvelSdk::TorvelConfig{};
-        kit.config->appToken = "A";
-        kit.config->logBaseUrl = "http://127.0.0.1:1/log";
-        kit.config->maxInterstitial = "inter-1";
-        kit.config->maxRewarded = "rewarded-1";
         if (withBanner) kit.config->maxBanner = "banner-1";
-        kit.configLoaded = true;
-        kit.platform.analytics = analytics;
-        kit.firebaseInitialized->store(true);
-        kit.timeFirstOpen = TorvelSdk::AppUtils::CurrentTimeSeconds() - 100000;
-        TorvelSdk::TorvelLog::SetAutoStartForNextClient(false);
-        TorvelSdk::TorvelLog::Init();
-        kit.isInitialized = true;
         TorvelSdk::AdsConfig timings;
         timings.timeStartToShowInter = 0;
         timings.timeBetweenShowInter = 0;

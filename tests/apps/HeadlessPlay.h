@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +20,25 @@ struct Played {
     int status = -1;
     std::string err;       // what the runner wrote to stderr
     nlohmann::json state;  // the state file, when one was asked for and written
+};
+
+// A folder of this process's own under the temporary folder, with an empty "data" folder in it; gone, and
+// the data folder variable unset, with the test.
+struct ScratchFolder {
+    explicit ScratchFolder(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path / "data");
+    }
+    ~ScratchFolder() {
+        ::unsetenv("KT_DATA_DIR");
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path path;
 };
 
 inline Played Play(const Delve::Headless::Options& options) {

@@ -85,16 +85,6 @@ constexpr int64_t kLoopFrames = 5600;
 
 class LoopPlay : public ::testing::Test {
 protected:
-    LoopPlay() : dir_(fs::temp_directory_path() / ("delve-loop-" + std::to_string(::getpid()))) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "data");
-    }
-    ~LoopPlay() override {
-        ::unsetenv("KT_DATA_DIR");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     HeadlessPlay::Played Play(const json& script, int64_t frames) {
         std::ofstream(dir_ / "input.json") << script.dump();
         Delve::Headless::Options options;
@@ -107,7 +97,8 @@ protected:
         return HeadlessPlay::Play(options);
     }
 
-    fs::path dir_;
+    HeadlessPlay::ScratchFolder scratch_{"delve-loop"};
+    const fs::path& dir_ = scratch_.path;
 };
 
 TEST_F(LoopPlay, ALongSessionRunsCleanAndARelaunchKeepsWhatWasWritten) {

@@ -55,16 +55,6 @@ constexpr int64_t kAfterTheSale = 2120;
 
 class TutorialPlay : public ::testing::Test {
 protected:
-    TutorialPlay() : dir_(fs::temp_directory_path() / ("delve-tutorial-" + std::to_string(::getpid()))) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "data");
-    }
-    ~TutorialPlay() override {
-        ::unsetenv("KT_DATA_DIR");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     // The script's first `frames` frames over the data folder.
     HeadlessPlay::Played Play(int64_t frames) {
         json entries = json::array();
@@ -85,7 +75,8 @@ protected:
         return fs::exists(dir_ / "data" / "Ketterbol.Data" / name);
     }
 
-    fs::path dir_;
+    HeadlessPlay::ScratchFolder scratch_{"delve-tutorial"};
+    const fs::path& dir_ = scratch_.path;
 };
 
 // "tutorial_start 1" ... from the game events the logging server received.
